@@ -1,0 +1,98 @@
+// The operating-system seam of the screen layer: exactly the console, pause and tone services the
+// layer needs, in the shape of the Windows console calls. The layer's algorithms (cursor, wrap,
+// scroll, colours, tone states) live above this line; a backend only translates.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace orv::platform {
+
+// Screen-buffer coordinates counted from 0, as the Windows console counts them.
+struct Coord {
+    int x = 0;
+    int y = 0;
+};
+
+// Inclusive rectangle in screen-buffer coordinates counted from 0.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct ScreenBufferInfo {
+    Coord size;
+    Coord cursor;
+    std::uint16_t attributes = 0;
+    Rect window;
+};
+
+// Console input mode bits the layer touches.
+inline constexpr std::uint32_t kEnableProcessedInput = 0x0001;
+inline constexpr std::uint32_t kEnableLineInput = 0x0002;
+inline constexpr std::uint32_t kEnableEchoInput = 0x0004;
+
+inline constexpr std::uint32_t kPlatformWin32Nt = 2;
+
+inline constexpr std::uint32_t kDddRawTargetPath = 1;
+inline constexpr std::uint32_t kDddRemoveDefinition = 2;
+
+// Console control events as the system numbers them.
+inline constexpr std::uint32_t kCtrlCEvent = 0;
+inline constexpr std::uint32_t kCtrlBreakEvent = 1;
+inline constexpr std::uint32_t kCtrlCloseEvent = 2;
+inline constexpr std::uint32_t kCtrlLogoffEvent = 5;
+inline constexpr std::uint32_t kCtrlShutdownEvent = 6;
+
+// Returns true when the event was handled; false passes it to the system's default handling,
+// which ends the process. Called on whatever thread or signal context the system uses, so an
+// implementation may only read plain settings.
+using ControlHandler = bool (*)(std::uint32_t event);
+
+class ConsolePort {
+  public:
+    virtual ~ConsolePort() = default;
+
+    // --- console output (every call addresses standard output as it is at that moment) ---
+    // False when standard output is not a console; `info` is left untouched then.
+    virtual bool GetScreenBufferInfo(ScreenBufferInfo& info) = 0;
+    virtual void SetCursorPosition(Coord pos) = 0;
+    // Places a run of cells on one row, all with `attr`; the cursor does not move.
+    virtual void WriteCells(Coord at, std::string_view chars, std::uint16_t attr) = 0;
+    // Fills `count` cells of one row from `at` with `ch` in `attr`.
+    virtual void FillCells(Coord at, int count, char ch, std::uint16_t attr) = 0;
+    // Moves rows window.top+1 .. window.bottom up by one row inside `window` (the top row is
+    // overwritten, nothing outside the window changes) and blanks the bottom row in `fillAttr`.
+    virtual void ScrollWindowUp(Rect window, std::uint16_t fillAttr) = 0;
+
+    // --- code pages ---
+    virtual std::uint32_t GetOutputCodePage() = 0;
+    virtual void SetOutputCodePage(std::uint32_t codePage) = 0;
+    virtual std::uint32_t GetAnsiCodePage() = 0;
+
+    // --- console input set-up ---
+    virtual bool GetInputMode(std::uint32_t& mode) = 0;
+    virtual void SetInputMode(std::uint32_t mode) = 0;
+    virtual void InstallControlHandler(ControlHandler handler) = 0;
+
+    // --- system ---
+    virtual std::uint32_t GetPlatformId() = 0;
+    virtual void SetActiveWindowNull() = 0;
+    virtual void Sleep(std::uint32_t ms) = 0;
+    // Synchronous tone: returns after `ms` milliseconds.
+    virtual void Beep(std::uint32_t frequency, std::uint32_t ms) = 0;
+
+    // --- the beep device (continuous tones) ---
+    virtual bool ResolveDefineDosDevice() = 0;
+    virtual void DefineDosDevice(std::uint32_t flags, std::string_view name,
+                                 std::string_view target) = 0;
+    // Opens "\\.\DosBeep"; false when it cannot be opened.
+    virtual bool OpenBeepDevice() = 0;
+    // Sends the beep-set request: `frequency` for `durationMs` (0xFFFFFFFF: until changed).
+    virtual void SetBeepDevice(std::uint32_t frequency, std::uint32_t durationMs) = 0;
+    virtual void CloseBeepDevice() = 0;
+};
+
+} // namespace orv::platform
