@@ -1,0 +1,76 @@
+#include "platform/posix/cell_glyphs.h"
+
+#include <array>
+#include <string>
+
+namespace orv::platform::posix {
+
+namespace {
+
+// The console's pictures for the control codes; code 0 shows as a blank cell.
+constexpr std::array<char32_t, 32> kControlPictures = {
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+};
+
+constexpr char32_t kDeletePicture = U'\u2302';
+
+// Codes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character in code page 1252; they show as '?'
+// so that the cell stays visibly occupied.
+constexpr char32_t kUndefined = U'?';
+
+constexpr std::array<char32_t, 32> kWindows1252High = {
+    U'\u20AC',  kUndefined, U'\u201A', U'\u0192', U'\u201E', U'\u2026',  U'\u2020', U'\u2021',
+    U'\u02C6',  U'\u2030',  U'\u0160', U'\u2039', U'\u0152', kUndefined, U'\u017D', kUndefined,
+    kUndefined, U'\u2018',  U'\u2019', U'\u201C', U'\u201D', U'\u2022',  U'\u2013', U'\u2014',
+    U'\u02DC',  U'\u2122',  U'\u0161', U'\u203A', U'\u0153', kUndefined, U'\u017E', U'\u0178',
+};
+
+char32_t CodePointOf(unsigned char code) {
+    if (code < 0x20) {
+        return kControlPictures[code];
+    }
+    if (code == 0x7F) {
+        return kDeletePicture;
+    }
+    if (code >= 0x80 && code < 0xA0) {
+        return kWindows1252High[code - 0x80];
+    }
+    return code; // ASCII and Latin-1 share their code points with Unicode.
+}
+
+std::string EncodeUtf8(char32_t codePoint) {
+    std::string bytes;
+    if (codePoint < 0x80) {
+        bytes += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        bytes += static_cast<char>(0xC0 | (codePoint >> 6));
+        bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xE0 | (codePoint >> 12));
+        bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return bytes;
+}
+
+const std::array<std::string, 256>& GlyphTable() {
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> glyphs;
+        for (unsigned code = 0; code < glyphs.size(); ++code) {
+            glyphs[code] = EncodeUtf8(CodePointOf(static_cast<unsigned char>(code)));
+        }
+        return glyphs;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::string_view CellGlyph(unsigned char code) {
+    return GlyphTable()[code];
+}
+
+} // namespace orv::platform::posix

@@ -1,0 +1,37 @@
+#include "platform/startup.h"
+
+#include <climits>
+#include <unistd.h>
+
+#include "platform/posix/terminal_console.h"
+
+namespace orv::platform {
+
+StartupArguments GetStartupArguments(int argc, char** argv) {
+    StartupArguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.argv.emplace_back(argv[i]);
+    }
+    return arguments;
+}
+
+std::string GetModuleFileName() {
+    std::string path(PATH_MAX, '\0');
+    while (true) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return path;
+        }
+        path.resize(path.size() * 2); // the name may have been cut short
+    }
+}
+
+std::unique_ptr<ConsolePort> OpenSystemConsole() {
+    return std::make_unique<posix::TerminalConsole>();
+}
+
+} // namespace orv::platform
