@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The whole test run: installs what is missing, builds Linux, a sanitizer build and Windows,
+# runs the unit tests of each (the Windows ones under Wine), then the end-to-end tests.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+JOBS=2
+
+stage() {
+    STAGE_NAME=$1
+    STAGE_START=$SECONDS
+    echo "=== $STAGE_NAME"
+}
+stage_done() { echo "=== $STAGE_NAME: $((SECONDS - STAGE_START)) s"; }
+
+install_missing() {
+    local missing=()
+    local tool package
+    # tool:package pairs; a package is installed only when its tool is absent.
+    for pair in cmake:cmake g++:g++ x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 \
+        wine:wine wine64:wine64 tmux:tmux python3:python3 clang-format:clang-format; do
+        tool=${pair%%:*}
+        package=${pair#*:}
+        command -v "$tool" >/dev/null || missing+=("$package")
+    done
+    [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=(googletest)
+    if ((${#missing[@]})); then
+        echo "installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update </dev/null
+        apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+    fi
+}
+
+build() { # build folder, extra configure arguments...
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" </dev/null
+    cmake --build "$folder" -j "$JOBS" </dev/null
+}
+
+stage "install missing tools"
+install_missing
+stage_done
+
+stage "Linux build"
+build build
+stage_done
+stage "Linux unit tests"
+ctest --test-dir build -LE e2e --output-on-failure -j "$JOBS" </dev/null
+stage_done
+
+stage "sanitizer build"
+build build-asan -DORV_SANITIZE=ON
+stage_done
+stage "sanitizer unit tests"
+ctest --test-dir build-asan -LE e2e --output-on-failure -j "$JOBS" </dev/null
+stage_done
+
+stage "Windows build"
+build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+stage_done
+
+stage "Wine set-up"
+WINEPREFIX=$(mktemp -d /tmp/orv-wine.XXXXXX)
+export WINEPREFIX WINEDEBUG=-all
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+wineboot -i </dev/null >/dev/null 2>&1
+stage_done
+stage "Windows unit tests (Wine)"
+ctest --test-dir build-win -LE e2e --output-on-failure </dev/null
+stage_done
+
+stage "end-to-end tests, Linux"
+ctest --test-dir build -L e2e --output-on-failure </dev/null
+stage_done
+stage "end-to-end tests, Windows under Wine"
+ctest --test-dir build-win -L e2e --output-on-failure </dev/null
+stage_done
