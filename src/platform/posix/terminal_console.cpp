@@ -21,7 +21,8 @@ namespace {
 constexpr std::uint16_t kStartupAttribute = 0x07;
 constexpr Coord kFallbackWindowSize{.x = 80, .y = 24};
 constexpr std::string_view kCursorPositionRequest = "\x1b[6n";
-// Index: at the bottom margin it scrolls the region up by one line.
+// Index: at the bottom margin it scrolls the region up by one line; unlike scroll-up (CSI S) the
+// Linux virtual console understands it too.
 constexpr std::string_view kIndex = "\x1b"
                                     "D";
 constexpr std::string_view kResetScrollRegion = "\x1b[r";
