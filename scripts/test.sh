@@ -14,21 +14,17 @@ stage() {
 stage_done() { echo "=== $STAGE_NAME: $((SECONDS - STAGE_START)) s"; }
 
 install_missing() {
-    local missing=()
-    local tool package
-    # tool:package pairs; a package is installed only when its tool is absent.
-    for pair in cmake:cmake g++:g++ x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 \
-        wine:wine wine64:wine64 tmux:tmux python3:python3 clang-format:clang-format; do
-        tool=${pair%%:*}
-        package=${pair#*:}
-        command -v "$tool" >/dev/null || missing+=("$package")
+    local missing=() package
+    for package in cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 tmux python3 \
+        clang-format; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+            missing+=("$package")
     done
-    [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=(googletest)
     if ((${#missing[@]})); then
         echo "installing: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
         apt-get update </dev/null
-        apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+        apt-get install -y "${missing[@]}" </dev/null
     fi
 }
 
