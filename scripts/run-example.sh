@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 PACKAGE=${1:-out/package}
 
+bash scripts/install-missing.sh cmake g++ googletest
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j 2 --target orvandis
 cmake --install build --prefix "$PACKAGE"

@@ -13,21 +13,6 @@ stage() {
 }
 stage_done() { echo "=== $STAGE_NAME: $((SECONDS - STAGE_START)) s"; }
 
-install_missing() {
-    local missing=() package
-    for package in cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 tmux python3 \
-        clang-format; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-            missing+=("$package")
-    done
-    if ((${#missing[@]})); then
-        echo "installing: ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get update </dev/null
-        apt-get install -y "${missing[@]}" </dev/null
-    fi
-}
-
 build() { # build folder, extra configure arguments...
     local folder=$1
     shift
@@ -36,7 +21,12 @@ build() { # build folder, extra configure arguments...
 }
 
 stage "install missing tools"
-install_missing
+bash scripts/install-missing.sh cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 tmux \
+    python3 clang-format
+stage_done
+
+stage "format check"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 stage_done
 
 stage "Linux build"
