@@ -13,6 +13,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -203,10 +204,33 @@ class ConsoleProgramTest(unittest.TestCase):
             with self.subTest(arguments=arguments):
                 terminal, code, screen = self.run_in_terminal("ORV", arguments)
                 self.assertEqual(terminal.run("stty -a > stty.txt"), 0)
-                with open(terminal.path("stty.txt")) as f:
-                    settings = f.read().split()
-                for flag in ["icanon", "echo", "isig", "icrnl", "opost"]:
-                    self.assertIn(flag, settings)
+                self.assert_terminal_settings_restored(terminal, "stty.txt")
+
+    def assert_terminal_settings_restored(self, terminal, stty_file):
+        with open(terminal.path(stty_file)) as f:
+            text = f.read()
+        for flag in ["icanon", "echo", "isig", "icrnl", "opost"]:
+            self.assertIn(flag, text.split())
+        self.assertIn("intr = ^C;", text)
+
+    def test_break_key_ends_the_program_and_gives_the_terminal_back(self):
+        if PLATFORM.wine:
+            self.skipTest("the break key of a terminal is Ctrl+\\ only for the Linux program")
+        terminal = PLATFORM.terminal()
+        self.addCleanup(terminal.close)
+        # An interactive shell puts the terminal settings back itself after a job killed by a
+        # signal, so the settings are read by a plain shell right after the program ends; that
+        # shell survives the break key through its trap.
+        command_line = ('sh -c \'trap true QUIT; "$PROBE" wait; echo $? > probe_rc; '
+                        "stty -a > stty.txt'")
+        terminal.start(command_line)
+        terminal.wait_for(lambda s: s.find_row("Waiting.") is not None, "the waiting pass")
+        terminal.press("C-c")  # an ordinary key while processed input is off: nothing ends
+        terminal.press("C-\\")
+        self.assertEqual(terminal.exit_code(command_line), 0)
+        with open(terminal.path("probe_rc")) as f:
+            self.assertEqual(int(f.read()), 128 + signal.SIGQUIT)
+        self.assert_terminal_settings_restored(terminal, "stty.txt")
 
     def test_error_in_the_run_loop_is_shown_with_its_address(self):
         terminal, code, screen = self.run_in_terminal("PROBE", "raise")

@@ -68,19 +68,30 @@ class TmuxTerminal:
 
     def run(self, command_line, timeout=60.0):
         """Runs a command line at the prompt and returns its exit code once the shell is back."""
-        rc_file = self.path("rc")
-        if os.path.exists(rc_file):
-            os.remove(rc_file)
-        self.type_line(f"{command_line}; echo $? > {rc_file}")
+        self.start(command_line)
+        return self.exit_code(command_line, timeout)
+
+    def start(self, command_line):
+        """Types a command line at the prompt without waiting for it to end."""
+        if os.path.exists(self._rc_file()):
+            os.remove(self._rc_file())
+        self.type_line(f"{command_line}; echo $? > {self._rc_file()}")
+
+    def exit_code(self, command_line, timeout=60.0):
+        """Waits for the command line started last to end and returns its exit code."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if os.path.exists(rc_file):
-                with open(rc_file) as f:
+            if os.path.exists(self._rc_file()):
+                with open(self._rc_file()) as f:
                     content = f.read()
                 if content.endswith("\n"):
                     return int(content)
             time.sleep(0.05)
         raise Timeout(f"{command_line!r} did not end within {timeout} s:\n{self.screen()}")
+
+    def press(self, key):
+        """Presses one key, named as tmux names it (C-c, C-\\, Enter...)."""
+        self._tmux("send-keys", "-t", SESSION, key)
 
     def screen(self):
         captured = self._tmux("capture-pane", "-p", "-e", "-t", SESSION)
@@ -109,6 +120,9 @@ class TmuxTerminal:
     def cursor(self):
         x, y = self._tmux("display-message", "-p", "-t", SESSION, "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
+
+    def _rc_file(self):
+        return self.path("rc")
 
     def _tmux(self, *args):
         result = subprocess.run(
