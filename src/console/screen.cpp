@@ -13,6 +13,11 @@ namespace {
 constexpr std::size_t kOutputBufferSize = 256;
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Absolute screen-buffer coordinates counted from 1.
+struct CursorPosition {
+    std::uint32_t x, y;
+};
+
 struct ScreenState {
     platform::ConsolePort* port = nullptr;
     std::uint8_t textAttr = 0;

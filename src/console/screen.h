@@ -42,14 +42,10 @@ void SetScreenCursor();
 void SwitchToAnsiCodePage();
 void RestoreCodePage();
 
-// The window and cursor in absolute screen-buffer coordinates counted from 1.
+// The window in absolute screen-buffer coordinates counted from 1.
 struct WindowBounds {
     std::uint32_t minX, minY, maxX, maxY;
 };
 WindowBounds Window();
-struct CursorPosition {
-    std::uint32_t x, y;
-};
-CursorPosition Cursor();
 
 } // namespace orv::console
