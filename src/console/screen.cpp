@@ -268,8 +268,4 @@ WindowBounds Window() {
     return state.window;
 }
 
-CursorPosition Cursor() {
-    return state.cursor;
-}
-
 } // namespace orv::console
