@@ -1,8 +1,5 @@
 #include "app/custom_application.h"
 
-#include <exception>
-#include <new>
-
 #include "app/error_text.h"
 #include "app/exit_code.h"
 #include "app/parameters.h"
@@ -21,17 +18,7 @@ void TCustomApplication::Run() {
 }
 
 void TCustomApplication::HandleException(TCustomApplication* /*sender*/) {
-    try {
-        throw;
-    } catch (const Exception& error) {
-        ShowException(error);
-    } catch (const std::bad_alloc&) {
-        ShowException(EOutOfMemory("Out of memory"));
-    } catch (const std::exception& error) {
-        ShowException(Exception(error.what()));
-    } catch (...) {
-        ShowException(Exception("Unknown error"));
-    }
+    UseErrorInFlight([this](const Exception& error) { ShowException(error); });
     if (StopOnException)
         Terminate(ExceptionExitCode);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ class Exception {
     }
 
 ORV_DECLARE_ERROR_CLASS(EOutOfMemory);
+
+// Hands the error in flight to `use` as an Exception; an error of another kind is given the
+// Exception that describes it. Must be called while an exception is being handled.
+void UseErrorInFlight(const std::function<void(const Exception&)>& use);
 
 // Throws `error`, recording the address of the code that raised it.
 template <class E> [[noreturn, gnu::noinline]] void Raise(E error) {

@@ -1,8 +1,6 @@
 #include "app/program.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
 
 #include "app/error_text.h"
 #include "app/exit_code.h"
@@ -15,21 +13,11 @@ namespace {
 
 // Called while the error is being handled.
 void ReportUnhandledError() {
-    std::uint64_t address = 0;
-    std::string description = "Unknown error";
-    try {
-        throw;
-    } catch (const Exception& error) {
-        address = error.RaiseAddress();
-        description = std::string(error.ClassName()) + ": " + error.Message();
-    } catch (const std::bad_alloc&) {
-        description = "EOutOfMemory: Out of memory";
-    } catch (const std::exception& error) {
-        description = error.what();
-    } catch (...) {
-    }
-    std::fprintf(stderr, "An unhandled exception occurred at $%s:\n%s\n",
-                 HexAddress(address).c_str(), description.c_str());
+    UseErrorInFlight([](const Exception& error) {
+        std::fprintf(stderr, "An unhandled exception occurred at $%s:\n%s: %s\n",
+                     HexAddress(error.RaiseAddress()).c_str(),
+                     std::string(error.ClassName()).c_str(), error.Message().c_str());
+    });
     std::fflush(stderr);
 }
 
