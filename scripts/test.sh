@@ -16,13 +16,13 @@ stage_done() { echo "=== $STAGE_NAME: $((SECONDS - STAGE_START)) s"; }
 build() { # build folder, extra configure arguments...
     local folder=$1
     shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" </dev/null
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON "$@" </dev/null
     cmake --build "$folder" -j "$JOBS" </dev/null
 }
 
 stage "install missing tools"
 bash scripts/install-missing.sh cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 tmux \
-    python3 clang-format
+    python3 clang-format libeigen3-dev
 stage_done
 
 stage "format check"

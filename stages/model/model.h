@@ -1,0 +1,144 @@
+// The plane-frame model shared by the preprocessor and the solver: what the user's spreadsheet
+// describes, with the user's own numbers for nodes, materials, sections and members. Units are
+// whatever consistent set the user chose; results come back in the same units.
+//
+// Axes: X to the right, Y up, rotations counter-clockwise. A member's local x runs from its node
+// i to its node j; local y is local x turned 90 degrees counter-clockwise.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orv::model {
+
+struct Node {
+    int id = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct Material {
+    int id = 0;
+    double E = 0.0;
+    // Shear modulus; the reader computes it from nu when the spreadsheet gives only nu.
+    double G = 0.0;
+    // Weight per unit volume, for self weight; 0 when not given.
+    double gamma = 0.0;
+};
+
+struct Section {
+    int id = 0;
+    double A = 0.0;
+    double I = 0.0;
+    // Shear area; 0 means the member does not deform in shear.
+    double As = 0.0;
+};
+
+struct Member {
+    int id = 0;
+    int nodeI = 0;
+    int nodeJ = 0;
+    int material = 0;
+    int section = 0;
+    // A hinge releases the bending moment at that end.
+    bool hingeI = false;
+    bool hingeJ = false;
+};
+
+// Components of a node: translations along X and Y, rotation about Z.
+struct Restraint {
+    int node = 0;
+    bool ux = false;
+    bool uy = false;
+    bool rz = false;
+};
+
+struct Spring {
+    int node = 0;
+    double kx = 0.0;
+    double ky = 0.0;
+    double kr = 0.0;
+};
+
+// Prescribed displacements of restrained components, in one load case.
+struct Settlement {
+    std::string loadCase;
+    int node = 0;
+    double ux = 0.0;
+    double uy = 0.0;
+    double rz = 0.0;
+};
+
+// Forces and moment on a node, global axes, in one load case.
+struct NodalLoad {
+    std::string loadCase;
+    int node = 0;
+    double Fx = 0.0;
+    double Fy = 0.0;
+    double Mz = 0.0;
+};
+
+enum class MemberLoadKind {
+    // Linear from qi at the i end to qj at the j end, per unit length of the member.
+    kDistributed,
+    // Force qi at distance a from the i end.
+    kPoint,
+};
+
+enum class LoadDirection {
+    kLocalY,  // "locale": perpendicular to the member
+    kLocalX,  // "assiale": along the member
+    kGlobalX, // "X"
+    kGlobalY, // "Y"
+};
+
+struct MemberLoad {
+    std::string loadCase;
+    int member = 0;
+    MemberLoadKind kind = MemberLoadKind::kDistributed;
+    LoadDirection direction = LoadDirection::kLocalY;
+    double qi = 0.0;
+    double qj = 0.0;
+    double a = 0.0;
+};
+
+// Self weight gamma * A * factor along -Y on every member, in one load case.
+struct SelfWeight {
+    std::string loadCase;
+    double factor = 0.0;
+};
+
+// One term of a combination: the combination is the sum of its cases times their coefficients.
+struct CombinationTerm {
+    std::string combination;
+    std::string loadCase;
+    double coefficient = 0.0;
+};
+
+// How the spreadsheet wrote numbers, so that results go back to it the same way.
+struct SpreadsheetDialect {
+    char separator = ';';
+    char decimalMark = '.';
+};
+
+struct Model {
+    std::string sourceFile;
+    SpreadsheetDialect dialect;
+
+    std::vector<Node> nodes;
+    std::vector<Material> materials;
+    std::vector<Section> sections;
+    std::vector<Member> members;
+    std::vector<Restraint> restraints;
+    std::vector<Spring> springs;
+    std::vector<Settlement> settlements;
+    std::vector<NodalLoad> nodalLoads;
+    std::vector<MemberLoad> memberLoads;
+    std::vector<SelfWeight> selfWeights;
+    std::vector<CombinationTerm> combinations;
+
+    // Load case names in the order they first appear in the spreadsheet.
+    std::vector<std::string> loadCases;
+};
+
+} // namespace orv::model
