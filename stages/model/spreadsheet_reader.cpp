@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "model/csv_text.h"
+#include "model/load_words.h"
 #include "model/number_text.h"
 
 namespace orv::model {
