@@ -103,9 +103,11 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
                            " alle due estremita'");
             continue;
         }
-        const Node& a = model.nodes[nodes.at(m.nodeI)];
-        const Node& b = model.nodes[nodes.at(m.nodeJ)];
-        if (std::hypot(b.x - a.x, b.y - a.y) <= shortest) {
+        const std::size_t a = nodes.at(m.nodeI);
+        const std::size_t b = nodes.at(m.nodeJ);
+        const double length =
+            std::hypot(model.nodes[b].x - model.nodes[a].x, model.nodes[b].y - model.nodes[a].y);
+        if (length <= shortest && !places.nodes.faulty[a] && !places.nodes.faulty[b]) {
             faults.Add(p.rows[k], p.Column("nodo_j"),
                        MemberName(m) + " ha lunghezza nulla: i nodi " + std::to_string(m.nodeI) +
                            " e " + std::to_string(m.nodeJ) + " coincidono");
@@ -188,7 +190,7 @@ void CheckMemberLoads(const Model& model, const SourcePlaces& places, const IdIn
         const Node& a = model.nodes[i->second];
         const Node& b = model.nodes[j->second];
         const double length = std::hypot(b.x - a.x, b.y - a.y);
-        if (load.a > length) {
+        if (load.a > length && !places.nodes.faulty[i->second] && !places.nodes.faulty[j->second]) {
             faults.Add(places.memberLoads.rows[k], places.memberLoads.Column("a"),
                        "a = " + FormatNumber(load.a) + " cade oltre la fine dell'asta " +
                            std::to_string(m.id) + ", lunga " + FormatNumber(length));

@@ -607,7 +607,9 @@ class SectionReader {
         }
         RowReader reader(*spec_, cellOfColumn_, row, separator_, faults_);
         if (spec_->read(reader, state_)) {
-            (read_.places.*spec_->places).rows.push_back(row.line);
+            SectionPlaces& places = read_.places.*spec_->places;
+            places.rows.push_back(row.line);
+            places.faulty.push_back(!reader.Ok());
         }
     }
 

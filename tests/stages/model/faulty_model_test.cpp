@@ -199,6 +199,13 @@ TEST(FaultyModel, EachFaultOfTheWholeModelIsPlaced) {
     }
 }
 
+TEST(FaultyModel, ABadCoordinateAddsNoFaultsOfTheValueReadInItsPlace) {
+    const std::string text = Replaced("2;0;3", "2;0;tre") +
+                             "CARICHI_ASTE\nasta;tipo;direzione;q_i;a\n1;concentrato;Y;1;2\n";
+    EXPECT_EQ(AllFaults(text), "telaio.csv, riga 4, colonna 3: y: atteso un numero, trovato "
+                               "\"tre\"\n");
+}
+
 TEST(FaultyModel, EveryFaultIsReportedUpToTheLimit) {
     std::string text = kSound;
     for (int k = 0; k < 150; ++k) {

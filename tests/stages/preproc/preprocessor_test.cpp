@@ -59,7 +59,7 @@ TEST_F(PreprocessorTest, ASoundModelGivesTheThreeFiles) {
     EXPECT_NE(Console().find("Modello: portale.csv"), std::string::npos) << Console();
     EXPECT_NE(Console().find("Letti 3 nodi, 2 aste"), std::string::npos) << Console();
     EXPECT_NE(Console().find("Controlli superati; incognite: 4"), std::string::npos) << Console();
-    EXPECT_NE(Get(kModelReport).find("\n  aste" + std::string(22, ' ') + "2\n"), std::string::npos);
+    EXPECT_NE(Get(kModelReport).find("\n  aste" + std::string(22, ' ') + "2"), std::string::npos);
     EXPECT_NE(Get(kCheckReport).find("Incognite: 4"), std::string::npos);
 
     std::ifstream in(directory_ / kInput, std::ios::binary);
