@@ -1,5 +1,6 @@
 #include "preproc/reports.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,16 @@ class Table {
         out_ += text;
         return *this;
     }
-    Table& Int(long long value) { return Cell(std::to_string(value), kIdWidth); }
-    Table& Number(double value) { return Cell(FormatNumber(value), kNumberWidth); }
+    Table& Int(long long value) {
+        char buffer[24];
+        const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        return Cell(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), kIdWidth);
+    }
+    Table& Number(double value) {
+        number_.clear();
+        AppendNumber(number_, value);
+        return Cell(number_, kNumberWidth);
+    }
     Table& Flag(bool value) { return Cell(value ? "1" : "0", kFlagWidth); }
     Table& Text(std::string_view text) {
         out_ += "  ";
@@ -48,6 +57,7 @@ class Table {
     }
 
     std::string& out_;
+    std::string number_;
 };
 
 void Heading(std::string& out, std::string_view name, std::size_t count,
