@@ -204,6 +204,45 @@ void TerminalConsole::InstallControlHandler(ControlHandler handler) {
     SetControlHandler(handler);
 }
 
+std::uint32_t TerminalConsole::GetNumberOfInputEvents() {
+    if (inputFd_ < 0) {
+        return 0;
+    }
+    DrainInput();
+    for (const char byte : input_.TakeKeyboardBytes()) {
+        InputRecord record;
+        record.key.keyDown = true;
+        record.key.asciiChar = byte == 127 ? '\b' : byte;
+        keys_.push_back(record);
+    }
+    return static_cast<std::uint32_t>(keys_.size());
+}
+
+void TerminalConsole::ReadInputRecord(InputRecord& record) {
+    record = keys_.front();
+    keys_.pop_front();
+}
+
+void TerminalConsole::WaitForInput(std::uint32_t timeoutMs) {
+    if (inputFd_ < 0 || !keys_.empty()) {
+        return;
+    }
+    pollfd waiting{.fd = inputFd_, .events = POLLIN, .revents = 0};
+    ::poll(&waiting, 1, static_cast<int>(timeoutMs));
+}
+
+bool TerminalConsole::ReadInputByte(char& byte) {
+    for (;;) {
+        const ssize_t received = ::read(options_.inputFd, &byte, 1);
+        if (received == 1) {
+            return true;
+        }
+        if (received == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 void TerminalConsole::Sleep(std::uint32_t ms) {
     PauseFor(std::chrono::milliseconds(ms));
 }

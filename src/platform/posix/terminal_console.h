@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <termios.h>
@@ -62,6 +63,11 @@ class TerminalConsole final : public ConsolePort {
     void SetInputMode(std::uint32_t mode) override;
     void InstallControlHandler(ControlHandler handler) override;
 
+    std::uint32_t GetNumberOfInputEvents() override;
+    void ReadInputRecord(InputRecord& record) override;
+    void WaitForInput(std::uint32_t timeoutMs) override;
+    bool ReadInputByte(char& byte) override;
+
     std::uint32_t GetPlatformId() override { return kPlatformWin32Nt; }
     void SetActiveWindowNull() override {}
     void Sleep(std::uint32_t ms) override;
@@ -111,6 +117,7 @@ class TerminalConsole final : public ConsolePort {
 
     std::uint32_t outputCodePage_ = 437;
     TerminalInputSplitter input_;
+    std::deque<InputRecord> keys_;
     PcSpeaker speaker_;
     UndoStack undo_;
 };
