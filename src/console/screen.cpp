@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/line_input.h"
 #include "console/tone.h"
 
 namespace orv::console {
@@ -161,6 +162,7 @@ void ScreenStartup(platform::ConsolePort& port) {
                     static_cast<std::uint32_t>(info.window.top + 1),
                     static_cast<std::uint32_t>(info.window.right + 1),
                     static_cast<std::uint32_t>(info.window.bottom + 1)};
+    ResetLineInput();
 
     std::uint32_t mode = 0;
     if (port.GetInputMode(mode)) {
@@ -240,6 +242,10 @@ void WriteChar(char c) {
     }
     WrapIfPastRightEdge();
     ScrollWhileBelowWindow();
+}
+
+platform::ConsolePort& BoundConsole() {
+    return Port();
 }
 
 void GetScreenCursor() {

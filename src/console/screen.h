@@ -34,6 +34,7 @@ void Sound(std::uint16_t frequency);
 void NoSound();
 
 // Pieces shared with the line input.
+platform::ConsolePort& BoundConsole();
 void WriteChar(char c);
 void GetScreenCursor();
 void SetScreenCursor();

@@ -12,6 +12,7 @@
 #include "platform/console_port.h"
 #include "platform/posix/pc_speaker.h"
 #include "platform/posix/terminal_input_splitter.h"
+#include "platform/posix/terminal_key_decoder.h"
 #include "platform/posix/undo_stack.h"
 
 namespace orv::platform::posix {
@@ -31,6 +32,11 @@ struct TerminalConsoleOptions {
     CursorSource cursorSource = CursorSource::kTracked;
     // How long a cursor read waits for the terminal's answer before it keeps the tracked cursor.
     std::chrono::milliseconds reportTimeout{500};
+    // How long the rest of a key's sequence is waited for before what came is taken as it stands
+    // (an Esc on its own is the Esc key).
+    std::chrono::milliseconds keySequenceTimeout{100};
+    // Where the cursor is asked for when standard input is not the terminal of standard output.
+    const char* controllingTerminal = "/dev/tty";
     bool handleTerminationSignals = true;
 };
 
@@ -41,8 +47,6 @@ class TerminalConsole final : public ConsolePort {
     TerminalConsole& operator=(const TerminalConsole&) = delete;
     ~TerminalConsole() override;
 
-    // Bytes typed so far that nothing has consumed, in the order typed (cursor reports removed).
-    std::string TakePendingInput();
     // Someone else (a child program) may have written to the terminal: the next cursor read asks
     // the terminal, and the next cell output sets its colours afresh.
     void InvalidateCursor();
@@ -61,6 +65,11 @@ class TerminalConsole final : public ConsolePort {
     bool GetInputMode(std::uint32_t& mode) override;
     void SetInputMode(std::uint32_t mode) override;
     void InstallControlHandler(ControlHandler handler) override;
+
+    std::uint32_t GetNumberOfInputEvents() override;
+    void ReadInputRecord(InputRecord& record) override;
+    void WaitForInput(std::uint32_t timeoutMs) override;
+    bool ReadInputByte(char& byte) override;
 
     std::uint32_t GetPlatformId() override { return kPlatformWin32Nt; }
     void SetActiveWindowNull() override {}
@@ -91,10 +100,16 @@ class TerminalConsole final : public ConsolePort {
     Arrival ReceiveInput(std::chrono::milliseconds timeout);
     // Takes everything already sent; reports that come in late are dropped.
     void DrainInput();
+    // Keyboard bytes the splitter has let through become keys, when they are the program's input.
+    void DecodeKeyboardBytes();
 
     const TerminalConsoleOptions options_;
     int inputFd_ = -1;  // -1 unless the input is a terminal
     int outputFd_ = -1; // -1 unless the output is a terminal
+    // The terminal whose bytes are read: the input, or else the output's terminal opened as the
+    // controlling terminal, only to ask it for the cursor; -1 for none.
+    int replyFd_ = -1;
+    int controllingTerminalFd_ = -1;
     bool cursorQueriesPossible_ = false;
     Coord windowSize_;
 
@@ -111,6 +126,9 @@ class TerminalConsole final : public ConsolePort {
 
     std::uint32_t outputCodePage_ = 437;
     TerminalInputSplitter input_;
+    TerminalKeyDecoder keys_;
+    std::chrono::steady_clock::time_point keyBytesArrived_;
+    bool inputEnded_ = false;
     PcSpeaker speaker_;
     UndoStack undo_;
 };
