@@ -87,7 +87,9 @@ class Platform:
         env = {"ORV": self.program, "PROBE": self.error_probe,
                "ORV_ACCENTED": self.accented_program}
         if self.wine:
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
+            # Wine reads command lines and file names, and writes the console, in the locale's
+            # character set; the terminal's is UTF-8.
+            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all", LANG="C.UTF-8")
         return TmuxTerminal(80, height, env)
 
     def command(self, variable, arguments):

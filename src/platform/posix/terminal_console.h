@@ -32,6 +32,8 @@ struct TerminalConsoleOptions {
     // How long a cursor read waits for the terminal's answer before it keeps the tracked cursor.
     std::chrono::milliseconds reportTimeout{500};
     bool handleTerminationSignals = true;
+    // Where the bell rings when the output is no terminal; none: nowhere.
+    const char* controllingTerminal = "/dev/tty";
 };
 
 class TerminalConsole final : public ConsolePort {
