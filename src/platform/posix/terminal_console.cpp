@@ -276,9 +276,17 @@ void TerminalConsole::Sleep(std::uint32_t ms) {
 }
 
 void TerminalConsole::Beep(std::uint32_t, std::uint32_t ms) {
-    // A terminal has no tone of its own pitch: the bell, then the tone's time in silence.
+    // A terminal has no tone of its own pitch: the bell, then the tone's time in silence. Tones
+    // go on with the output redirected: the bell then rings on the controlling terminal.
     if (outputFd_ >= 0) {
         Emit("\a");
+    } else if (options_.controllingTerminal != nullptr) {
+        const int terminal =
+            ::open(options_.controllingTerminal, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (terminal >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(terminal, "\a", 1);
+            ::close(terminal);
+        }
     }
     Sleep(ms);
 }

@@ -38,6 +38,8 @@ struct TerminalConsoleOptions {
     // Where the cursor is asked for when standard input is not the terminal of standard output.
     const char* controllingTerminal = "/dev/tty";
     bool handleTerminationSignals = true;
+    // Where the bell rings when the output is no terminal; none: nowhere.
+    const char* controllingTerminal = "/dev/tty";
 };
 
 class TerminalConsole final : public ConsolePort {

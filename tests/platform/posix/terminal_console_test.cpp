@@ -373,8 +373,10 @@ TEST(TerminalConsoleTest, OutputThatIsNoTerminalReceivesNothing) {
     int pipeFds[2];
     ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
     {
-        TerminalConsole console(TerminalConsoleOptions{
-            .inputFd = pipeFds[0], .outputFd = pipeFds[1], .handleTerminationSignals = false});
+        TerminalConsole console(TerminalConsoleOptions{.inputFd = pipeFds[0],
+                                                       .outputFd = pipeFds[1],
+                                                       .handleTerminationSignals = false,
+                                                       .controllingTerminal = nullptr});
         ScreenBufferInfo info;
         info.attributes = 0x1234;
         EXPECT_FALSE(console.GetScreenBufferInfo(info));
@@ -392,6 +394,25 @@ TEST(TerminalConsoleTest, OutputThatIsNoTerminalReceivesNothing) {
     char buffer[16];
     EXPECT_EQ(::read(pipeFds[0], buffer, sizeof buffer), -1);
     EXPECT_EQ(errno, EAGAIN);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
+
+TEST(TerminalConsoleTest, WithTheOutputRedirectedTheBellRingsOnTheControllingTerminal) {
+    PseudoTerminal terminal;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    {
+        TerminalConsole console(
+            TerminalConsoleOptions{.inputFd = pipeFds[0],
+                                   .outputFd = pipeFds[1],
+                                   .handleTerminationSignals = false,
+                                   .controllingTerminal = ::ptsname(terminal.ScreenFd())});
+        console.Beep(440, 0);
+    }
+    EXPECT_EQ(terminal.ReadOutput(1), "\a");
+    char buffer[16];
+    EXPECT_EQ(::read(pipeFds[0], buffer, sizeof buffer), -1) << "the redirection gets nothing";
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
 }
