@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "model/faults.h"
 #include "model/number_text.h"
 
 namespace orv::model {
@@ -194,16 +195,6 @@ class Reader {
 
   private:
     static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-    static std::string Shown(std::string_view word) {
-        constexpr std::size_t kShown = 40;
-        std::string shown;
-        for (const char c : word.substr(0, kShown)) {
-            const auto byte = static_cast<unsigned char>(c);
-            shown += byte >= 32 && byte < 127 ? c : '?';
-        }
-        return word.size() > kShown ? shown + "..." : shown;
-    }
 
     char Escaped(std::string_view what) {
         if (++pos_ == text_.size()) {
