@@ -230,6 +230,14 @@ void NoSound() {
     state.tone->NoSound(Port());
 }
 
+void LendConsoleToChild() {
+    Port().LendToChild();
+}
+
+void TakeConsoleBackFromChild() {
+    Port().TakeBackFromChild();
+}
+
 void WriteChar(char c) {
     if (IsCursorControl(c)) {
         MoveForControl(c);
