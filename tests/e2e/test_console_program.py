@@ -177,6 +177,8 @@ class ConsoleProgramTest(unittest.TestCase):
                 if colour is not None:
                     self.assert_colour(screen.rows[row], colour, f"help row {help_row}")
         self.assertEqual(terminal.cursor(), (2, last_row - scrolled))
+        # The console window scrolls inside itself: rows leaving its top are overwritten.
+        self.assertEqual(terminal.history_size(), 0, "rows went into the scroll-back")
 
     def test_help_screen_rows_and_colours(self):
         # A tall pane shows every row where it was written; a standard one has to scroll.

@@ -21,10 +21,11 @@ namespace {
 constexpr std::uint16_t kStartupAttribute = 0x07;
 constexpr Coord kFallbackWindowSize{.x = 80, .y = 24};
 constexpr std::string_view kCursorPositionRequest = "\x1b[6n";
-// Index: at the bottom margin it scrolls the region up by one line; unlike scroll-up (CSI S) the
-// Linux virtual console understands it too.
-constexpr std::string_view kIndex = "\x1b"
-                                    "D";
+// Delete Line: the rows below the cursor move up inside the scrolling region and a blank row
+// comes in at its bottom. Unlike Index or scroll-up at a region that starts on the top line, it
+// never moves the deleted row into the terminal's scroll-back; the Linux virtual console
+// understands it too.
+constexpr std::string_view kDeleteLine = "\x1b[M";
 constexpr std::string_view kResetScrollRegion = "\x1b[r";
 
 int TerminalFdOrNone(int fd) {
@@ -173,10 +174,10 @@ void TerminalConsole::ScrollWindowUp(Rect window, std::uint16_t fillAttr) {
     }
     // The scrolling region spans whole terminal lines, as the console window does.
     std::string bytes = "\x1b[" + std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r';
-    AppendCursorPosition(bytes, Coord{.x = left, .y = bottom});
+    AppendCursorPosition(bytes, Coord{.x = left, .y = top});
     // The line that comes in at the bottom takes the background in force.
     AppendAttribute(bytes, fillAttr);
-    bytes += kIndex;
+    bytes += kDeleteLine;
     bytes += kResetScrollRegion;
     AppendCursorPosition(bytes, cursor_);
     Emit(bytes);

@@ -95,14 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    c.SetCursorPosition({3, 4});
                                },
                                "\x1b[5;4H"},
-                    OutputCase{"ScrollUsesARegionAndPutsTheCursorBack",
+                    // Deleting the region's top row keeps it out of the scroll-back.
+                    OutputCase{"ScrollDeletesTheTopRowOfARegionAndPutsTheCursorBack",
                                [](TerminalConsole& c) {
                                    c.SetCursorPosition({5, 11});
                                    c.ScrollWindowUp({0, 0, 39, 11}, 0x07);
                                },
                                "\x1b[12;6H"
-                               "\x1b[1;12r\x1b[12;1H\x1b[0;37;49m\x1b"
-                               "D\x1b[r\x1b[12;6H"},
+                               "\x1b[1;12r\x1b[1;1H\x1b[0;37;49m\x1b[M\x1b[r\x1b[12;6H"},
                     OutputCase{"ScrollOfOneRowBlanksIt",
                                [](TerminalConsole& c) {
                                    c.ScrollWindowUp({0, 3, 39, 3}, 0x07);
