@@ -235,6 +235,14 @@ void NoSound() {
     state.tone->NoSound(Port());
 }
 
+void LendConsoleToChild() {
+    Port().LendToChild();
+}
+
+void TakeConsoleBackFromChild() {
+    Port().TakeBackFromChild();
+}
+
 void WriteChar(char c) {
     if (IsCursorControl(c)) {
         MoveForControl(c);

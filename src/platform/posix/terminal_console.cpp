@@ -291,6 +291,30 @@ void TerminalConsole::Beep(std::uint32_t, std::uint32_t ms) {
     Sleep(ms);
 }
 
+void TerminalConsole::LendToChild() {
+    if (outputFd_ >= 0) {
+        std::string bytes;
+        if (terminalCursorAway_) {
+            AppendCursorPosition(bytes, cursor_);
+        }
+        bytes += "\x1b[0m";
+        Emit(bytes);
+    }
+    if (hasTerminalMode_) {
+        termios childMode = foundMode_;
+        ApplyProcessedInput(childMode, (inputMode_ & kEnableProcessedInput) != 0, foundMode_);
+        // TCSADRAIN: the program's last output is out before the child's begins.
+        ::tcsetattr(inputFd_, TCSADRAIN, &childMode);
+    }
+}
+
+void TerminalConsole::TakeBackFromChild() {
+    if (hasTerminalMode_) {
+        ::tcsetattr(inputFd_, TCSADRAIN, &programMode_);
+    }
+    InvalidateCursor();
+}
+
 bool TerminalConsole::InsideWindow(Coord at) const {
     return at.x >= 0 && at.y >= 0 && at.x < windowSize_.x && at.y < windowSize_.y;
 }

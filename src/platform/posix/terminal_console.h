@@ -86,6 +86,13 @@ class TerminalConsole final : public ConsolePort {
     }
     void CloseBeepDevice() override { speaker_.Close(); }
 
+    // While a child runs the terminal has the settings found at start-up (the terminal's own
+    // output processing and line editing, for programs that expect them) with the interrupt and
+    // suspend keys as the program's input mode has them, and the terminal's default colours.
+    void LendToChild() override;
+    // The program's settings back; the child moved the cursor, so it is asked for again.
+    void TakeBackFromChild() override;
+
   private:
     void TakeOverTerminalMode();
     bool InsideWindow(Coord at) const;
