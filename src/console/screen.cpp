@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/line_input.h"
 #include "console/tone.h"
 
 namespace orv::console {
@@ -162,6 +163,7 @@ void ScreenStartup(platform::ConsolePort& port) {
                     static_cast<std::uint32_t>(info.window.top + 1),
                     static_cast<std::uint32_t>(info.window.right + 1),
                     static_cast<std::uint32_t>(info.window.bottom + 1)};
+    ResetLineInput();
 
     std::uint32_t mode = 0;
     if (port.GetInputMode(mode)) {
@@ -233,6 +235,14 @@ void NoSound() {
     state.tone->NoSound(Port());
 }
 
+void LendConsoleToChild() {
+    Port().LendToChild();
+}
+
+void TakeConsoleBackFromChild() {
+    Port().TakeBackFromChild();
+}
+
 void WriteChar(char c) {
     if (IsCursorControl(c)) {
         MoveForControl(c);
@@ -243,6 +253,10 @@ void WriteChar(char c) {
     }
     WrapIfPastRightEdge();
     ScrollWhileBelowWindow();
+}
+
+platform::ConsolePort& BoundConsole() {
+    return Port();
 }
 
 void GetScreenCursor() {

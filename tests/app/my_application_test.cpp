@@ -6,6 +6,7 @@
 #include "app/parameters.h"
 #include "app/program.h"
 #include "console/screen_fixture.h"
+#include "platform/memory/memory_system.h"
 
 namespace orv::testing {
 namespace {
@@ -15,11 +16,12 @@ class MyApplicationTest : public ::testing::Test {
     std::int32_t RunWith(std::vector<std::string> params) {
         app::SetExitCode(0);
         return app::RunProgram(console, "C:\\ORVANDIS\\orvandis.exe", std::move(params),
-                               [] { return std::make_unique<TMyApplication>(); });
+                               [this] { return std::make_unique<TMyApplication>(system); });
     }
     void TearDown() override { app::SetParameters("", {}); }
 
     platform::MemoryConsole console{80, 40};
+    platform::MemorySystem system;
 };
 
 TEST_F(MyApplicationTest, ARejectedOptionIsShownAtTheCursorAndFailsTheRun) {

@@ -1,8 +1,10 @@
 #include "platform/startup.h"
 
 #include <climits>
+#include <filesystem>
 #include <unistd.h>
 
+#include "platform/posix/posix_system.h"
 #include "platform/posix/terminal_console.h"
 #include "platform/posix/windows_1252.h"
 
@@ -35,6 +37,11 @@ std::string GetModuleFileName() {
 
 std::unique_ptr<ConsolePort> OpenSystemConsole() {
     return std::make_unique<posix::TerminalConsole>();
+}
+
+std::unique_ptr<SystemPort> OpenSystemServices() {
+    return std::make_unique<posix::PosixSystem>(
+        std::filesystem::path(GetModuleFileName()).parent_path().string());
 }
 
 } // namespace orv::platform

@@ -17,18 +17,6 @@ constexpr std::array<char32_t, 32> kHighControls = {
     U'\u02DC',  U'\u2122',  U'\u0161', U'\u203A', U'\u0153', kUndefined, U'\u017E', U'\u0178',
 };
 
-char Windows1252CodeOf(char32_t codePoint) {
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
-        return static_cast<char>(codePoint);
-    }
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] != kUndefined && kHighControls[i] == codePoint) {
-            return static_cast<char>(0x80 + i);
-        }
-    }
-    return kNoForm;
-}
-
 bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -95,11 +83,23 @@ std::optional<char32_t> Windows1252CodePoint(unsigned char code) {
     return codePoint;
 }
 
+std::optional<unsigned char> Windows1252Code(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        return static_cast<unsigned char>(codePoint);
+    }
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] != kUndefined && kHighControls[i] == codePoint) {
+            return static_cast<unsigned char>(0x80 + i);
+        }
+    }
+    return std::nullopt;
+}
+
 std::string Utf8ToWindows1252(std::string_view utf8) {
     std::string converted;
     while (!utf8.empty()) {
         if (const std::optional<Decoded> decoded = DecodeOne(utf8)) {
-            converted += Windows1252CodeOf(decoded->codePoint);
+            converted += static_cast<char>(Windows1252Code(decoded->codePoint).value_or(kNoForm));
             utf8.remove_prefix(decoded->length);
         } else {
             converted += kNoForm;

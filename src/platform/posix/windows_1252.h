@@ -12,6 +12,9 @@ namespace orv::platform::posix {
 // undefined.
 std::optional<char32_t> Windows1252CodePoint(unsigned char code);
 
+// The code of a Unicode character; none when the code page has no such character.
+std::optional<unsigned char> Windows1252Code(char32_t codePoint);
+
 // Each character of `utf8` as its Windows-1252 code; a character the code page lacks, and each
 // byte that is not part of a well-formed UTF-8 sequence, becomes '?', as Windows' own conversion
 // to the ANSI code page writes it.
