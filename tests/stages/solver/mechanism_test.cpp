@@ -16,7 +16,7 @@ struct MechanismCase {
 
 std::vector<FreeNode> FreeNodesOf(const ModelBuilder& b) {
     try {
-        Analyse(BuildFrame(b.model()));
+        Analyse(Build(b));
     } catch (const MechanismError& e) {
         return e.freeNodes();
     }
@@ -72,10 +72,11 @@ std::vector<MechanismCase> Cases() {
         cases.push_back({"hinged column", b, {{2, {true, false, true}}}});
     }
     {
-        // A node with nothing attached.
+        // A load on a node with nothing attached.
         ModelBuilder b;
         b.Node(1, 0, 0).Node(2, 4, 0).Node(7, 9, 9).Member(1, 1, 2).Support(1, 1, 1, 1);
-        cases.push_back({"loose node", b, {{7, {true, true, false}}}});
+        b.NodalLoad("1", 7, 0, -3, 0);
+        cases.push_back({"loose node", b, {{7, {false, true, false}}}});
     }
     {
         // A moment on a pin where every member is hinged.
