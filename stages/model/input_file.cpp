@@ -105,7 +105,10 @@ class Reader {
     }
 
     void Expect(std::string_view word) {
-        const std::string_view found = Word("\"" + std::string(word) + "\"");
+        std::string quoted = "\"";
+        quoted += word;
+        quoted += '"';
+        const std::string_view found = Word(quoted);
         if (found != word) {
             Fail("atteso \"" + std::string(word) + "\", trovato \"" + Shown(found) + "\"");
         }
