@@ -1,0 +1,280 @@
+"""Builds the PDF manual: runs the stage programs on the bundled example and on the checking
+models, puts their real output into the chapters, and typesets them with pandoc and weasyprint.
+
+Usage: componi.py --sorgenti DIR --lavoro DIR --uscita PDF --versione X.Y.Z
+                  --preproc PATH --solutore PATH --esempio CSV
+
+Chapters are the files NN-*.md of the source folder, in name order. A line of the form
+<!-- genera: NAME --> is replaced by what the build produced for NAME (see GENERATORS); @VERSIONE@
+becomes the version. Any failure of a stage program stops the build with its output.
+"""
+
+import argparse
+import csv
+import html
+import io
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+DIRECTIVE = re.compile(r"^<!-- genera: ([a-z-]+) -->$")
+ANSI_SEQUENCE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
+
+
+class Run:
+    """One model run through the preprocessor and the solver in a folder of its own."""
+
+    def __init__(self, folder, model_name, model_text, programs):
+        self.folder = Path(folder)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        (self.folder / "RISULTATI").mkdir(parents=True)
+        (self.folder / model_name).write_text(model_text, encoding="utf-8")
+        self.model_text = model_text
+        self.console = ""
+        for program in programs:
+            done = subprocess.run([program], cwd=self.folder, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            output = done.stdout.decode("utf-8", errors="replace")
+            self.console += output
+            if done.returncode != 0:
+                sys.exit(f"componi.py: {program} in {self.folder} ended with code "
+                         f"{done.returncode}:\n{output}")
+
+    def result(self, name):
+        return self.folder / "RISULTATI" / name
+
+    def console_text(self):
+        """The console as a person saw it: progress lines rewritten in place show their last
+        state, colour sequences are dropped."""
+        rows = []
+        for row in ANSI_SEQUENCE.sub("", self.console).split("\n"):
+            rows.append(row.rstrip("\r").split("\r")[-1].rstrip())
+        while rows and not rows[-1]:
+            rows.pop()
+        return "\n".join(rows)
+
+    def csv_sections(self):
+        """risultati.csv as {section: [row dict, ...]}, numbers as floats."""
+        text = self.result("risultati.csv").read_text(encoding="utf-8-sig")
+        return read_sections(text)
+
+
+def read_sections(text):
+    separator = ";" if ";" in text else ","
+    sections, current, columns = {}, None, None
+    for cells in csv.reader(io.StringIO(text), delimiter=separator):
+        cells = [c.strip() for c in cells]
+        if not any(cells) or cells[0].startswith("#"):
+            continue
+        if len([c for c in cells if c]) == 1 and cells[0].isupper():
+            current, columns = cells[0], None
+            sections[current] = []
+        elif current and columns is None:
+            columns = [c.lower() for c in cells]
+        elif current:
+            sections[current].append(dict(zip(columns, cells)))
+    return sections
+
+
+def number(text):
+    return float(text.replace(",", "."))
+
+
+def code_block(text, css_class=None):
+    fence = "~" * 8
+    header = fence + (f" {{.{css_class}}}" if css_class else "")
+    return f"{header}\n{text}\n{fence}"
+
+
+def example_description(run):
+    sections = read_sections(run.model_text)
+    count = lambda name: len(sections.get(name, []))
+    cases = []
+    for name in ("CARICHI_NODALI", "CARICHI_ASTE", "PESO_PROPRIO", "CEDIMENTI"):
+        for row in sections.get(name, []):
+            case = row.get("caso", "1")
+            if case not in cases:
+                cases.append(case)
+    combinations = []
+    for row in sections.get("COMBINAZIONI", []):
+        if row["nome"] not in combinations:
+            combinations.append(row["nome"])
+    text = (f"L'esempio è un telaio di {count('NODI')} nodi e {count('ASTE')} aste, con "
+            f"{count('VINCOLI')} nodi vincolati, {count('MATERIALI')} "
+            f"{'materiale' if count('MATERIALI') == 1 else 'materiali'} e {count('SEZIONI')} "
+            f"{'sezione' if count('SEZIONI') == 1 else 'sezioni'}. ")
+    text += ("Casi di carico: " + ", ".join(f"`{c}`" for c in cases) + ". ") if cases else ""
+    if combinations:
+        text += "Combinazioni: " + ", ".join(f"`{c}`" for c in combinations) + "."
+    return text
+
+
+def drawings(run, images_folder):
+    figures = []
+    for svg in sorted(run.result("telaio.svg").parent.glob("*.svg")):
+        target = images_folder / f"esempio-{svg.name}"
+        shutil.copyfile(svg, target)
+        caption = "Il disegno `RISULTATI/" + svg.name + "` dell'esempio."
+        figures.append(f"![{caption}]({target.name}){{.pagina-intera}}")
+    if not figures:
+        sys.exit("componi.py: the solver wrote no drawing for the example")
+    return "\n\n".join(figures)
+
+
+# The checking models: each is written here, run by the real programs, and its results are set
+# beside the closed-form answers computed from the same numbers.
+E, NU, B, H = 30e6, 0.2, 0.30, 0.50
+G = E / (2 * (1 + NU))
+A, I = B * H, B * H**3 / 12
+AS = A / 1.2
+
+MATERIAL_AND_SECTION = (f"MATERIALI\nid;E;nu\n1;{E:.0f};{NU:g}\n"
+                        f"SEZIONI\nid;A;I;As\n1;{A:g};{I:.6g};{AS:.6g}\n")
+
+
+def cantilever_model(length, load):
+    return ("# Mensola con carico all'estremo libero\n"
+            f"NODI\nid;x;y\n1;0;0\n2;{length:g};0\n" + MATERIAL_AND_SECTION +
+            "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n"
+            "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n"
+            f"CARICHI_NODALI\nnodo;Fx;Fy;Mz\n2;0;{-load:g};0\n").replace(".", ",")
+
+
+def simple_beam_model(length, load):
+    half = length / 2
+    return ("# Trave appoggiata con carico uniforme, nodo in mezzeria\n"
+            f"NODI\nid;x;y\n1;0;0\n2;{half:g};0\n3;{length:g};0\n" + MATERIAL_AND_SECTION +
+            "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n2;2;3;1;1\n"
+            "VINCOLI\nnodo;ux;uy;rz\n1;1;1;0\n3;0;1;0\n"
+            "CARICHI_ASTE\nasta;tipo;direzione;q_i;q_j;a\n"
+            f"1;distribuito;Y;{-load:g};{-load:g};0\n"
+            f"2;distribuito;Y;{-load:g};{-load:g};0\n").replace(".", ",")
+
+
+def row_of(rows, key, value):
+    for row in rows:
+        if row.get(key) == value:
+            return row
+    sys.exit(f"componi.py: no row with {key} = {value} in the checking model's results")
+
+
+def comparison_table(lines):
+    table = ["| Grandezza | Formula | Valore esatto | ORVANDIS | Scarto relativo |",
+             "|---|---|---|---|---|"]
+    for name, formula, exact, computed in lines:
+        scarto = abs(computed - exact) / abs(exact)
+        table.append(f"| {name} | {formula} | {exact:.6e} | {computed:.6e} | {scarto:.1e} |")
+    return "\n".join(table)
+
+
+def verification(work, programs):
+    parts = []
+    length, load = 3.0, 20.0
+    run = Run(work / "verifica-mensola", "mensola.csv", cantilever_model(length, load), programs)
+    sections = run.csv_sections()
+    tip = row_of(sections["SPOSTAMENTI"], "nodo", "2")
+    base = row_of(sections["REAZIONI"], "nodo", "1")
+    bending = load * length**3 / (3 * E * I)
+    shear = load * length / (G * AS)
+    parts.append("## Mensola con carico all'estremo\n\n"
+                 f"Mensola di luce L = {length:g} m incastrata nel nodo 1, con una forza "
+                 f"P = {load:g} kN verso il basso nel nodo 2. Il file del modello:\n\n" +
+                 code_block(run.model_text) + "\n\n" +
+                 f"Il taglio è costante e vale P; la freccia all'estremo ha una parte "
+                 f"flessionale, P L³ / (3 E I) = {bending:.6e} m, e una parte a taglio, "
+                 f"P L / (G A~s~) = {shear:.6e} m, cioè il "
+                 f"{100 * shear / (bending + shear):.1f} % del totale per questa trave tozza.\n\n" +
+                 comparison_table([
+                     ("uy del nodo 2", "−(P L³/3EI + P L/G A~s~)", -(bending + shear),
+                      number(tip["uy"])),
+                     ("rz del nodo 2", "−P L²/2EI", -load * length**2 / (2 * E * I),
+                      number(tip["rz"])),
+                     ("Ry del nodo 1", "P", load, number(base["ry"])),
+                     ("Mz del nodo 1", "P L", load * length, number(base["mz"])),
+                 ]))
+    length, load = 6.0, 15.0
+    run = Run(work / "verifica-trave", "trave.csv", simple_beam_model(length, load), programs)
+    sections = run.csv_sections()
+    middle = row_of(sections["SPOSTAMENTI"], "nodo", "2")
+    left = row_of(sections["SPOSTAMENTI"], "nodo", "1")
+    support = row_of(sections["REAZIONI"], "nodo", "1")
+    bending = 5 * load * length**4 / (384 * E * I)
+    shear = load * length**2 / (8 * G * AS)
+    parts.append("## Trave appoggiata con carico uniforme\n\n"
+                 f"Trave di luce L = {length:g} m su una cerniera (nodo 1) e un carrello "
+                 f"(nodo 3), divisa in due aste dal nodo 2 in mezzeria, con un carico "
+                 f"q = {load:g} kN/m verso il basso su tutta la luce:\n\n" +
+                 code_block(run.model_text) + "\n\n" +
+                 f"La freccia in mezzeria somma la parte flessionale 5 q L⁴ / (384 E I) e quella "
+                 f"a taglio q L² / (8 G A~s~); la rotazione delle sezioni agli appoggi non "
+                 f"dipende dal taglio.\n\n" +
+                 comparison_table([
+                     ("uy del nodo 2", "−(5qL⁴/384EI + qL²/8GA~s~)", -(bending + shear),
+                      number(middle["uy"])),
+                     ("rz del nodo 1", "−q L³/24EI", -load * length**3 / (24 * E * I),
+                      number(left["rz"])),
+                     ("Ry del nodo 1", "q L/2", load * length / 2, number(support["ry"])),
+                 ]))
+    return "\n\n".join(parts)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("sorgenti", "lavoro", "uscita", "versione", "preproc", "solutore",
+                   "esempio"):
+        parser.add_argument("--" + option, required=True)
+    args = parser.parse_args()
+    sources, work = Path(args.sorgenti), Path(args.lavoro)
+    programs = [os.path.abspath(args.preproc), os.path.abspath(args.solutore)]
+    work.mkdir(parents=True, exist_ok=True)
+    images = work / "html"
+    shutil.rmtree(images, ignore_errors=True)
+    shutil.copytree(sources / "figure", images)
+
+    example_path = Path(args.esempio)
+    example = Run(work / "esempio", example_path.name,
+                  example_path.read_text(encoding="utf-8-sig"), programs)
+    generators = {
+        "esempio-descrizione": lambda: example_description(example),
+        "esempio-modello": lambda: code_block(example.model_text.rstrip("\n")),
+        "esempio-console": lambda: code_block(example.console_text()),
+        "esempio-disegni": lambda: drawings(example, images),
+        "esempio-risultati": lambda: code_block(
+            example.result("risultati.txt").read_text(encoding="utf-8").rstrip("\n"),
+            "piccolo"),
+        "verifica": lambda: verification(work, programs),
+    }
+
+    chapters = []
+    for chapter in sorted(sources.glob("[0-9][0-9]-*.md")):
+        lines = []
+        for line in chapter.read_text(encoding="utf-8").splitlines():
+            match = DIRECTIVE.match(line.strip())
+            if match:
+                if match.group(1) not in generators:
+                    sys.exit(f"componi.py: {chapter.name}: unknown directive {match.group(1)}")
+                line = generators[match.group(1)]()
+            lines.append(line.replace("@VERSIONE@", args.versione))
+        chapters.append("\n".join(lines))
+    markdown = images / "manuale.md"
+    markdown.write_text("\n\n".join(chapters) + "\n", encoding="utf-8")
+
+    page = images / "manuale.html"
+    subprocess.run(["pandoc", str(markdown), "--from", "markdown", "--to", "html5",
+                    "--standalone", "--template", str(sources / "modello.html"),
+                    "--toc", "--toc-depth=2", "--number-sections",
+                    "--metadata", "title=Manuale d'uso",
+                    "--metadata", "subtitle=Analisi elastica lineare di telai piani",
+                    "--metadata", f"versione={args.versione}",
+                    "--output", str(page)], check=True)
+    shutil.copyfile(sources / "manuale.css", images / "manuale.css")
+    subprocess.run(["weasyprint", "--stylesheet", str(images / "manuale.css"),
+                    "--presentational-hints", str(page), args.uscita], check=True)
+
+
+if __name__ == "__main__":
+    main()
