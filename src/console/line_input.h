@@ -9,4 +9,7 @@ void ReadLine();
 // The next input character, reading a line first if none is buffered.
 char ReadChar();
 
+// Empties the input channel and forgets any half-decoded key (start-up).
+void ResetLineInput();
+
 } // namespace orv::console

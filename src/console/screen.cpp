@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/line_input.h"
 #include "console/tone.h"
 
 namespace orv::console {
@@ -24,7 +25,8 @@ struct ScreenState {
     WindowBounds window{1, 1, 1, 1};
     CursorPosition cursor{1, 1};
     std::string output;
-    std::uint32_t startupCodePage = 0;
+    // Set as start-up gets that far: shut-down gives back only what start-up took.
+    std::optional<std::uint32_t> startupCodePage;
     std::uint32_t flushCodePage = 0;
     std::optional<std::uint32_t> startupInputMode;
     std::optional<Tone> tone;
@@ -161,6 +163,7 @@ void ScreenStartup(platform::ConsolePort& port) {
                     static_cast<std::uint32_t>(info.window.top + 1),
                     static_cast<std::uint32_t>(info.window.right + 1),
                     static_cast<std::uint32_t>(info.window.bottom + 1)};
+    ResetLineInput();
 
     std::uint32_t mode = 0;
     if (port.GetInputMode(mode)) {
@@ -175,8 +178,10 @@ void ScreenShutdown() {
     if (state.port == nullptr)
         return;
     platform::ConsolePort& port = Port();
-    state.tone->Shutdown(port);
-    port.SetOutputCodePage(state.startupCodePage);
+    if (state.tone)
+        state.tone->Shutdown(port);
+    if (state.startupCodePage)
+        port.SetOutputCodePage(*state.startupCodePage);
     // Leaving processed input off would take Ctrl+C away from whatever runs in the console next.
     if (state.startupInputMode)
         port.SetInputMode(*state.startupInputMode);
@@ -230,6 +235,14 @@ void NoSound() {
     state.tone->NoSound(Port());
 }
 
+void LendConsoleToChild() {
+    Port().LendToChild();
+}
+
+void TakeConsoleBackFromChild() {
+    Port().TakeBackFromChild();
+}
+
 void WriteChar(char c) {
     if (IsCursorControl(c)) {
         MoveForControl(c);
@@ -240,6 +253,10 @@ void WriteChar(char c) {
     }
     WrapIfPastRightEdge();
     ScrollWhileBelowWindow();
+}
+
+platform::ConsolePort& BoundConsole() {
+    return Port();
 }
 
 void GetScreenCursor() {

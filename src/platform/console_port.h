@@ -46,6 +46,33 @@ inline constexpr std::uint32_t kCtrlCloseEvent = 2;
 inline constexpr std::uint32_t kCtrlLogoffEvent = 5;
 inline constexpr std::uint32_t kCtrlShutdownEvent = 6;
 
+// One console input event, in the shape of the Windows console's input record. Only key events
+// carry data here; other events (mouse, focus, window size) arrive as their type alone.
+inline constexpr std::uint16_t kKeyEvent = 0x0001;
+
+struct KeyEventRecord {
+    bool keyDown = false;
+    std::uint16_t virtualKeyCode = 0;
+    std::uint16_t virtualScanCode = 0;
+    char asciiChar = 0;
+    std::uint32_t controlKeyState = 0;
+    bool operator==(const KeyEventRecord&) const = default;
+};
+
+struct InputRecord {
+    std::uint16_t eventType = kKeyEvent;
+    KeyEventRecord key; // meaningful only for a key event
+    bool operator==(const InputRecord&) const = default;
+};
+
+// Control-key state bits of a key event.
+inline constexpr std::uint32_t kRightAltPressed = 0x0001;
+inline constexpr std::uint32_t kLeftAltPressed = 0x0002;
+inline constexpr std::uint32_t kRightCtrlPressed = 0x0004;
+inline constexpr std::uint32_t kLeftCtrlPressed = 0x0008;
+inline constexpr std::uint32_t kShiftPressed = 0x0010;
+inline constexpr std::uint32_t kEnhancedKey = 0x0100;
+
 // Returns true when the event was handled; false passes it to the system's default handling,
 // which ends the process. Called on whatever thread or signal context the system uses, so an
 // implementation may only read plain settings.
@@ -77,6 +104,18 @@ class ConsolePort {
     virtual void SetInputMode(std::uint32_t mode) = 0;
     virtual void InstallControlHandler(ControlHandler handler) = 0;
 
+    // --- console input (standard input as it is at that moment) ---
+    // Records queued on the console input; 0 when standard input is not a console.
+    virtual std::uint32_t GetNumberOfInputEvents() = 0;
+    // Removes the oldest queued record; only called while records are queued.
+    virtual void ReadInputRecord(InputRecord& record) = 0;
+    // Returns once input may have arrived, at the latest after `timeoutMs`.
+    virtual void WaitForInput(std::uint32_t timeoutMs) = 0;
+    // Standard input that is not a console (a file, a pipe): its next byte; false at its end.
+    // One byte at a time, so that nothing past a line is taken from a stream that child programs
+    // inherit.
+    virtual bool ReadInputByte(char& byte) = 0;
+
     // --- system ---
     virtual std::uint32_t GetPlatformId() = 0;
     virtual void SetActiveWindowNull() = 0;
@@ -93,6 +132,13 @@ class ConsolePort {
     // Sends the beep-set request: `frequency` for `durationMs` (0xFFFFFFFF: until changed).
     virtual void SetBeepDevice(std::uint32_t frequency, std::uint32_t durationMs) = 0;
     virtual void CloseBeepDevice() = 0;
+
+    // --- sharing the console with a child program ---
+    // A child program is about to write through its standard streams at the console's cursor, in
+    // the console's own colour, with the console input in the mode the program set.
+    virtual void LendToChild() = 0;
+    // The child has ended; the cursor is wherever the child left it.
+    virtual void TakeBackFromChild() = 0;
 };
 
 } // namespace orv::platform

@@ -1,5 +1,8 @@
 #include "platform/memory/memory_console.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace orv::platform {
 
 MemoryConsole::MemoryConsole(int width, int height, std::uint16_t attr)
@@ -60,12 +63,49 @@ void MemoryConsole::SetOutputCodePage(std::uint32_t codePage) {
 }
 
 bool MemoryConsole::GetInputMode(std::uint32_t& mode) {
+    if (inputRedirected)
+        return false;
     mode = inputMode;
     return true;
 }
 
 void MemoryConsole::SetInputMode(std::uint32_t mode) {
     inputMode = mode;
+}
+
+void MemoryConsole::Type(const InputRecord& record, std::uint64_t atMs) {
+    // Records keep the order typed; a later one never overtakes an earlier one.
+    if (!input_.empty())
+        atMs = std::max(atMs, input_.back().atMs);
+    input_.push_back({atMs, record});
+}
+
+std::uint32_t MemoryConsole::GetNumberOfInputEvents() {
+    if (inputRedirected)
+        return 0;
+    return static_cast<std::uint32_t>(std::count_if(
+        input_.begin(), input_.end(), [this](const TimedRecord& r) { return r.atMs <= clockMs; }));
+}
+
+void MemoryConsole::ReadInputRecord(InputRecord& record) {
+    if (input_.empty() || input_.front().atMs > clockMs)
+        throw std::logic_error("input record read while none is queued");
+    record = input_.front().record;
+    input_.pop_front();
+}
+
+void MemoryConsole::WaitForInput(std::uint32_t timeoutMs) {
+    inputWaits.push_back(timeoutMs);
+    if (inputRedirected || input_.empty())
+        throw std::logic_error("waiting for keys that the script does not hold");
+    clockMs = std::min(clockMs + timeoutMs, std::max(clockMs, input_.front().atMs));
+}
+
+bool MemoryConsole::ReadInputByte(char& byte) {
+    if (!inputRedirected || streamPosition_ >= inputStream.size())
+        return false;
+    byte = inputStream[streamPosition_++];
+    return true;
 }
 
 void MemoryConsole::Sleep(std::uint32_t ms) {
@@ -101,6 +141,35 @@ void MemoryConsole::SetBeepDevice(std::uint32_t frequency, std::uint32_t duratio
 void MemoryConsole::CloseBeepDevice() {
     ++closeCalls;
     deviceOpen = false;
+}
+
+void MemoryConsole::LendToChild() {
+    lentToChild = true;
+    ++lendings;
+}
+
+void MemoryConsole::TakeBackFromChild() {
+    lentToChild = false;
+}
+
+void MemoryConsole::WriteAsChild(std::string_view text) {
+    for (char c : text) {
+        if (c == '\n') {
+            cursor_.x = 0;
+            ++cursor_.y;
+        } else {
+            At(cursor_.x, cursor_.y) = {c, attr_};
+            ++cursor_.x;
+        }
+        if (cursor_.x == size_.x) {
+            cursor_.x = 0;
+            ++cursor_.y;
+        }
+        if (cursor_.y == size_.y) {
+            ScrollWindowUp({0, 0, size_.x - 1, size_.y - 1}, attr_);
+            --cursor_.y;
+        }
+    }
 }
 
 } // namespace orv::platform

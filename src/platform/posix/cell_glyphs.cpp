@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "platform/posix/windows_1252.h"
+
 namespace orv::platform::posix {
 
 namespace {
@@ -17,16 +19,9 @@ constexpr std::array<char32_t, 32> kControlPictures = {
 
 constexpr char32_t kDeletePicture = U'\u2302';
 
-// Codes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character in code page 1252; they show as '?'
-// so that the cell stays visibly occupied.
+// The codes that code page 1252 leaves undefined show as '?', so that the cell stays visibly
+// occupied.
 constexpr char32_t kUndefined = U'?';
-
-constexpr std::array<char32_t, 32> kWindows1252High = {
-    U'\u20AC',  kUndefined, U'\u201A', U'\u0192', U'\u201E', U'\u2026',  U'\u2020', U'\u2021',
-    U'\u02C6',  U'\u2030',  U'\u0160', U'\u2039', U'\u0152', kUndefined, U'\u017D', kUndefined,
-    kUndefined, U'\u2018',  U'\u2019', U'\u201C', U'\u201D', U'\u2022',  U'\u2013', U'\u2014',
-    U'\u02DC',  U'\u2122',  U'\u0161', U'\u203A', U'\u0153', kUndefined, U'\u017E', U'\u0178',
-};
 
 char32_t CodePointOf(unsigned char code) {
     if (code < 0x20) {
@@ -35,10 +30,7 @@ char32_t CodePointOf(unsigned char code) {
     if (code == 0x7F) {
         return kDeletePicture;
     }
-    if (code >= 0x80 && code < 0xA0) {
-        return kWindows1252High[code - 0x80];
-    }
-    return code; // ASCII and Latin-1 share their code points with Unicode.
+    return Windows1252CodePoint(code).value_or(kUndefined);
 }
 
 std::string EncodeUtf8(char32_t codePoint) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -21,10 +22,11 @@ namespace {
 constexpr std::uint16_t kStartupAttribute = 0x07;
 constexpr Coord kFallbackWindowSize{.x = 80, .y = 24};
 constexpr std::string_view kCursorPositionRequest = "\x1b[6n";
-// Index: at the bottom margin it scrolls the region up by one line; unlike scroll-up (CSI S) the
-// Linux virtual console understands it too.
-constexpr std::string_view kIndex = "\x1b"
-                                    "D";
+// Delete Line: the rows below the cursor move up inside the scrolling region and a blank row
+// comes in at its bottom. Unlike Index or scroll-up at a region that starts on the top line, it
+// never moves the deleted row into the terminal's scroll-back; the Linux virtual console
+// understands it too.
+constexpr std::string_view kDeleteLine = "\x1b[M";
 constexpr std::string_view kResetScrollRegion = "\x1b[r";
 
 int TerminalFdOrNone(int fd) {
@@ -46,6 +48,19 @@ Coord ScreenSize(int fd) {
     return Coord{.x = size.ws_col, .y = size.ws_row};
 }
 
+// The controlling terminal when it is the one `outputFd` writes to; -1 otherwise.
+int OpenTerminalOf(int outputFd, const char* controllingTerminal) {
+    if (outputFd < 0 || controllingTerminal == nullptr) {
+        return -1;
+    }
+    const int fd = ::open(controllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && !SameTerminal(fd, outputFd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void PauseFor(std::chrono::milliseconds duration) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
     timespec remaining{.tv_sec = static_cast<time_t>(seconds.count()),
@@ -63,11 +78,21 @@ TerminalConsole::TerminalConsole(const TerminalConsoleOptions& options)
     if (outputFd_ >= 0) {
         windowSize_ = ScreenSize(outputFd_);
     }
-    cursorQueriesPossible_ = inputFd_ >= 0 && outputFd_ >= 0 && SameTerminal(inputFd_, outputFd_);
-    hasTerminalMode_ = inputFd_ >= 0 && ::tcgetattr(inputFd_, &foundMode_) == 0;
+    if (inputFd_ >= 0) {
+        replyFd_ = inputFd_;
+    } else {
+        // Standard input is elsewhere: the cursor is still the terminal's to tell.
+        controllingTerminalFd_ = OpenTerminalOf(outputFd_, options.controllingTerminal);
+        replyFd_ = controllingTerminalFd_;
+        if (controllingTerminalFd_ >= 0) {
+            undo_.Push([this] { ::close(controllingTerminalFd_); });
+        }
+    }
+    cursorQueriesPossible_ = replyFd_ >= 0 && outputFd_ >= 0 && SameTerminal(replyFd_, outputFd_);
+    hasTerminalMode_ = replyFd_ >= 0 && ::tcgetattr(replyFd_, &foundMode_) == 0;
     if (options_.handleTerminationSignals) {
         // Installed before the terminal changes, removed after it is restored.
-        InstallTerminationSignals(TerminalRescue{.modeFd = hasTerminalMode_ ? inputFd_ : -1,
+        InstallTerminationSignals(TerminalRescue{.modeFd = hasTerminalMode_ ? replyFd_ : -1,
                                                  .mode = foundMode_,
                                                  .outputFd = outputFd_},
                                   undo_);
@@ -87,14 +112,9 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::TakeOverTerminalMode() {
     inputMode_ = ConsoleInputModeOf(foundMode_);
     programMode_ = ProgramTerminalMode(foundMode_);
-    ::tcsetattr(inputFd_, TCSANOW, &programMode_);
+    ::tcsetattr(replyFd_, TCSANOW, &programMode_);
     // TCSANOW: keys typed ahead stay queued for whoever reads the terminal next.
-    undo_.Push([this] { ::tcsetattr(inputFd_, TCSANOW, &foundMode_); });
-}
-
-std::string TerminalConsole::TakePendingInput() {
-    DrainInput();
-    return input_.TakeKeyboardBytes();
+    undo_.Push([this] { ::tcsetattr(replyFd_, TCSANOW, &foundMode_); });
 }
 
 void TerminalConsole::InvalidateCursor() {
@@ -173,10 +193,10 @@ void TerminalConsole::ScrollWindowUp(Rect window, std::uint16_t fillAttr) {
     }
     // The scrolling region spans whole terminal lines, as the console window does.
     std::string bytes = "\x1b[" + std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r';
-    AppendCursorPosition(bytes, Coord{.x = left, .y = bottom});
+    AppendCursorPosition(bytes, Coord{.x = left, .y = top});
     // The line that comes in at the bottom takes the background in force.
     AppendAttribute(bytes, fillAttr);
-    bytes += kIndex;
+    bytes += kDeleteLine;
     bytes += kResetScrollRegion;
     AppendCursorPosition(bytes, cursor_);
     Emit(bytes);
@@ -184,7 +204,7 @@ void TerminalConsole::ScrollWindowUp(Rect window, std::uint16_t fillAttr) {
 }
 
 bool TerminalConsole::GetInputMode(std::uint32_t& mode) {
-    if (!hasTerminalMode_) {
+    if (!hasTerminalMode_ || inputFd_ < 0) {
         return false;
     }
     mode = inputMode_;
@@ -192,7 +212,7 @@ bool TerminalConsole::GetInputMode(std::uint32_t& mode) {
 }
 
 void TerminalConsole::SetInputMode(std::uint32_t mode) {
-    if (!hasTerminalMode_) {
+    if (!hasTerminalMode_ || inputFd_ < 0) {
         return;
     }
     inputMode_ = mode;
@@ -204,16 +224,95 @@ void TerminalConsole::InstallControlHandler(ControlHandler handler) {
     SetControlHandler(handler);
 }
 
+std::uint32_t TerminalConsole::GetNumberOfInputEvents() {
+    if (inputFd_ < 0) {
+        return 0;
+    }
+    DrainInput();
+    if (keys_.HoldsPartialKey() &&
+        std::chrono::steady_clock::now() - keyBytesArrived_ >= options_.keySequenceTimeout) {
+        keys_.TimeOut();
+    }
+    return static_cast<std::uint32_t>(keys_.KeyCount());
+}
+
+void TerminalConsole::ReadInputRecord(InputRecord& record) {
+    record = keys_.TakeKey();
+}
+
+void TerminalConsole::WaitForInput(std::uint32_t timeoutMs) {
+    if (keys_.KeyCount() > 0) {
+        return;
+    }
+    auto wait = std::chrono::milliseconds(timeoutMs);
+    if (keys_.HoldsPartialKey()) {
+        // Wake up in time to take a lone Esc as the Esc key.
+        const auto untilTimeout = std::chrono::ceil<std::chrono::milliseconds>(
+            keyBytesArrived_ + options_.keySequenceTimeout - std::chrono::steady_clock::now());
+        wait = std::clamp(untilTimeout, std::chrono::milliseconds(0), wait);
+    }
+    if (inputFd_ < 0 || inputEnded_) {
+        PauseFor(wait); // nothing will come: wait without spinning
+        return;
+    }
+    pollfd waiting{.fd = inputFd_, .events = POLLIN, .revents = 0};
+    ::poll(&waiting, 1, static_cast<int>(wait.count()));
+}
+
+bool TerminalConsole::ReadInputByte(char& byte) {
+    for (;;) {
+        const ssize_t received = ::read(options_.inputFd, &byte, 1);
+        if (received == 1) {
+            return true;
+        }
+        if (received == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 void TerminalConsole::Sleep(std::uint32_t ms) {
     PauseFor(std::chrono::milliseconds(ms));
 }
 
 void TerminalConsole::Beep(std::uint32_t, std::uint32_t ms) {
-    // A terminal has no tone of its own pitch: the bell, then the tone's time in silence.
+    // A terminal has no tone of its own pitch: the bell, then the tone's time in silence. Tones
+    // go on with the output redirected: the bell then rings on the controlling terminal.
     if (outputFd_ >= 0) {
         Emit("\a");
+    } else if (options_.controllingTerminal != nullptr) {
+        const int terminal =
+            ::open(options_.controllingTerminal, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (terminal >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(terminal, "\a", 1);
+            ::close(terminal);
+        }
     }
     Sleep(ms);
+}
+
+void TerminalConsole::LendToChild() {
+    if (outputFd_ >= 0) {
+        std::string bytes;
+        if (terminalCursorAway_) {
+            AppendCursorPosition(bytes, cursor_);
+        }
+        bytes += "\x1b[0m";
+        Emit(bytes);
+    }
+    if (hasTerminalMode_) {
+        termios childMode = foundMode_;
+        ApplyProcessedInput(childMode, (inputMode_ & kEnableProcessedInput) != 0, foundMode_);
+        // TCSADRAIN: the program's last output is out before the child's begins.
+        ::tcsetattr(inputFd_, TCSADRAIN, &childMode);
+    }
+}
+
+void TerminalConsole::TakeBackFromChild() {
+    if (hasTerminalMode_) {
+        ::tcsetattr(inputFd_, TCSADRAIN, &programMode_);
+    }
+    InvalidateCursor();
 }
 
 bool TerminalConsole::InsideWindow(Coord at) const {
@@ -302,7 +401,7 @@ std::optional<CursorReport> TerminalConsole::AskTerminalForCursor() {
 }
 
 TerminalConsole::Arrival TerminalConsole::ReceiveInput(std::chrono::milliseconds timeout) {
-    pollfd waiting{.fd = inputFd_, .events = POLLIN, .revents = 0};
+    pollfd waiting{.fd = replyFd_, .events = POLLIN, .revents = 0};
     const int ready = ::poll(&waiting, 1, static_cast<int>(timeout.count()));
     if (ready < 0) {
         return errno == EINTR ? Arrival::kNothing : Arrival::kEnded;
@@ -314,7 +413,7 @@ TerminalConsole::Arrival TerminalConsole::ReceiveInput(std::chrono::milliseconds
         return Arrival::kEnded;
     }
     char buffer[256];
-    const ssize_t received = ::read(inputFd_, buffer, sizeof buffer);
+    const ssize_t received = ::read(replyFd_, buffer, sizeof buffer);
     if (received < 0) {
         return errno == EINTR || errno == EAGAIN ? Arrival::kNothing : Arrival::kEnded;
     }
@@ -326,14 +425,28 @@ TerminalConsole::Arrival TerminalConsole::ReceiveInput(std::chrono::milliseconds
 }
 
 void TerminalConsole::DrainInput() {
-    if (inputFd_ < 0) {
+    if (replyFd_ < 0) {
         return;
     }
-    while (ReceiveInput(std::chrono::milliseconds(0)) == Arrival::kReceived) {
+    Arrival arrival = Arrival::kReceived;
+    while (arrival == Arrival::kReceived) {
+        arrival = ReceiveInput(std::chrono::milliseconds(0));
     }
+    inputEnded_ = arrival == Arrival::kEnded;
     while (input_.HasReport()) {
         input_.TakeReport();
     }
+    DecodeKeyboardBytes();
+}
+
+void TerminalConsole::DecodeKeyboardBytes() {
+    const std::string bytes = input_.TakeKeyboardBytes();
+    // Keys typed at a terminal that is not the program's input are not the program's to take.
+    if (bytes.empty() || inputFd_ < 0) {
+        return;
+    }
+    keys_.Feed(bytes);
+    keyBytesArrived_ = std::chrono::steady_clock::now();
 }
 
 } // namespace orv::platform::posix

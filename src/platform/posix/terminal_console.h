@@ -12,6 +12,7 @@
 #include "platform/console_port.h"
 #include "platform/posix/pc_speaker.h"
 #include "platform/posix/terminal_input_splitter.h"
+#include "platform/posix/terminal_key_decoder.h"
 #include "platform/posix/undo_stack.h"
 
 namespace orv::platform::posix {
@@ -31,7 +32,14 @@ struct TerminalConsoleOptions {
     CursorSource cursorSource = CursorSource::kTracked;
     // How long a cursor read waits for the terminal's answer before it keeps the tracked cursor.
     std::chrono::milliseconds reportTimeout{500};
+    // How long the rest of a key's sequence is waited for before what came is taken as it stands
+    // (an Esc on its own is the Esc key).
+    std::chrono::milliseconds keySequenceTimeout{100};
+    // Where the cursor is asked for when standard input is not the terminal of standard output.
+    const char* controllingTerminal = "/dev/tty";
     bool handleTerminationSignals = true;
+    // Where the bell rings when the output is no terminal; none: nowhere.
+    const char* controllingTerminal = "/dev/tty";
 };
 
 class TerminalConsole final : public ConsolePort {
@@ -41,8 +49,6 @@ class TerminalConsole final : public ConsolePort {
     TerminalConsole& operator=(const TerminalConsole&) = delete;
     ~TerminalConsole() override;
 
-    // Bytes typed so far that nothing has consumed, in the order typed (cursor reports removed).
-    std::string TakePendingInput();
     // Someone else (a child program) may have written to the terminal: the next cursor read asks
     // the terminal, and the next cell output sets its colours afresh.
     void InvalidateCursor();
@@ -62,6 +68,11 @@ class TerminalConsole final : public ConsolePort {
     void SetInputMode(std::uint32_t mode) override;
     void InstallControlHandler(ControlHandler handler) override;
 
+    std::uint32_t GetNumberOfInputEvents() override;
+    void ReadInputRecord(InputRecord& record) override;
+    void WaitForInput(std::uint32_t timeoutMs) override;
+    bool ReadInputByte(char& byte) override;
+
     std::uint32_t GetPlatformId() override { return kPlatformWin32Nt; }
     void SetActiveWindowNull() override {}
     void Sleep(std::uint32_t ms) override;
@@ -74,6 +85,13 @@ class TerminalConsole final : public ConsolePort {
         speaker_.SetTone(frequency);
     }
     void CloseBeepDevice() override { speaker_.Close(); }
+
+    // While a child runs the terminal has the settings found at start-up (the terminal's own
+    // output processing and line editing, for programs that expect them) with the interrupt and
+    // suspend keys as the program's input mode has them, and the terminal's default colours.
+    void LendToChild() override;
+    // The program's settings back; the child moved the cursor, so it is asked for again.
+    void TakeBackFromChild() override;
 
   private:
     void TakeOverTerminalMode();
@@ -91,10 +109,16 @@ class TerminalConsole final : public ConsolePort {
     Arrival ReceiveInput(std::chrono::milliseconds timeout);
     // Takes everything already sent; reports that come in late are dropped.
     void DrainInput();
+    // Keyboard bytes the splitter has let through become keys, when they are the program's input.
+    void DecodeKeyboardBytes();
 
     const TerminalConsoleOptions options_;
     int inputFd_ = -1;  // -1 unless the input is a terminal
     int outputFd_ = -1; // -1 unless the output is a terminal
+    // The terminal whose bytes are read: the input, or else the output's terminal opened as the
+    // controlling terminal, only to ask it for the cursor; -1 for none.
+    int replyFd_ = -1;
+    int controllingTerminalFd_ = -1;
     bool cursorQueriesPossible_ = false;
     Coord windowSize_;
 
@@ -111,6 +135,9 @@ class TerminalConsole final : public ConsolePort {
 
     std::uint32_t outputCodePage_ = 437;
     TerminalInputSplitter input_;
+    TerminalKeyDecoder keys_;
+    std::chrono::steady_clock::time_point keyBytesArrived_;
+    bool inputEnded_ = false;
     PcSpeaker speaker_;
     UndoStack undo_;
 };

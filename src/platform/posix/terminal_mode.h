@@ -8,8 +8,8 @@ namespace orv::platform::posix {
 
 // The mode the program works in, derived from the one found at start-up: no line editing and no
 // echo by the terminal (the program reads keys one byte at a time and echoes them itself), keys
-// such as Enter, Ctrl+S and Ctrl+V delivered as typed; signal keys left as found, so the break
-// key (Ctrl+backslash) still ends the program.
+// such as Enter, Ctrl+S and Ctrl+V delivered as typed, all eight bits of a byte kept (UTF-8);
+// signal keys left as found, so the break key (Ctrl+backslash) still ends the program.
 termios ProgramTerminalMode(const termios& found);
 
 // The console input mode word that describes a terminal mode: processed input when the

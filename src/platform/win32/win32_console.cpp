@@ -134,6 +134,38 @@ void Win32Console::InstallControlHandler(ControlHandler handler) {
     }
 }
 
+std::uint32_t Win32Console::GetNumberOfInputEvents() {
+    DWORD count = 0;
+    if (!GetNumberOfConsoleInputEvents(Input(), &count)) {
+        return 0;
+    }
+    return count;
+}
+
+void Win32Console::ReadInputRecord(InputRecord& record) {
+    INPUT_RECORD input{};
+    DWORD read = 0;
+    ReadConsoleInputA(Input(), &input, 1, &read);
+    record = InputRecord{.eventType = input.EventType, .key = {}};
+    if (read == 1 && input.EventType == KEY_EVENT) {
+        const KEY_EVENT_RECORD& key = input.Event.KeyEvent;
+        record.key = KeyEventRecord{.keyDown = key.bKeyDown != FALSE,
+                                    .virtualKeyCode = key.wVirtualKeyCode,
+                                    .virtualScanCode = key.wVirtualScanCode,
+                                    .asciiChar = key.uChar.AsciiChar,
+                                    .controlKeyState = key.dwControlKeyState};
+    }
+}
+
+void Win32Console::WaitForInput(std::uint32_t timeoutMs) {
+    WaitForSingleObject(Input(), timeoutMs);
+}
+
+bool Win32Console::ReadInputByte(char& byte) {
+    DWORD read = 0;
+    return ReadFile(Input(), &byte, 1, &read, nullptr) && read == 1;
+}
+
 std::uint32_t Win32Console::GetPlatformId() {
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof(version);

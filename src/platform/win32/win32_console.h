@@ -32,6 +32,13 @@ class Win32Console final : public ConsolePort {
     void SetInputMode(std::uint32_t mode) override;
     void InstallControlHandler(ControlHandler handler) override;
 
+    std::uint32_t GetNumberOfInputEvents() override;
+    void ReadInputRecord(InputRecord& record) override;
+    // Waits on the input handle: some consoles, Wine's among them, deliver key events only to a
+    // reader that waits on it.
+    void WaitForInput(std::uint32_t timeoutMs) override;
+    bool ReadInputByte(char& byte) override;
+
     std::uint32_t GetPlatformId() override;
     void SetActiveWindowNull() override;
     void Sleep(std::uint32_t ms) override;
@@ -43,6 +50,10 @@ class Win32Console final : public ConsolePort {
     bool OpenBeepDevice() override;
     void SetBeepDevice(std::uint32_t frequency, std::uint32_t durationMs) override;
     void CloseBeepDevice() override;
+    // A child shares the console as it is: the console's own attribute was never changed, and
+    // the input mode the program set is the one the child should have.
+    void LendToChild() override {}
+    void TakeBackFromChild() override {}
 
   private:
     using DefineDosDeviceFunction = BOOL(WINAPI*)(DWORD, LPCSTR, LPCSTR);

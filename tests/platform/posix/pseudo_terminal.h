@@ -38,6 +38,8 @@ class PseudoTerminal {
 
     int ProgramFd() const { return programFd_; }
     int ScreenFd() const { return screenFd_; }
+    // The terminal device's path, as a program would open it.
+    std::string ProgramPath() const { return ::ptsname(screenFd_); }
 
     void CloseProgramSide() {
         if (programFd_ >= 0) {

@@ -95,14 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    c.SetCursorPosition({3, 4});
                                },
                                "\x1b[5;4H"},
-                    OutputCase{"ScrollUsesARegionAndPutsTheCursorBack",
+                    // Deleting the region's top row keeps it out of the scroll-back.
+                    OutputCase{"ScrollDeletesTheTopRowOfARegionAndPutsTheCursorBack",
                                [](TerminalConsole& c) {
                                    c.SetCursorPosition({5, 11});
                                    c.ScrollWindowUp({0, 0, 39, 11}, 0x07);
                                },
                                "\x1b[12;6H"
-                               "\x1b[1;12r\x1b[12;1H\x1b[0;37;49m\x1b"
-                               "D\x1b[r\x1b[12;6H"},
+                               "\x1b[1;12r\x1b[1;1H\x1b[0;37;49m\x1b[M\x1b[r\x1b[12;6H"},
                     OutputCase{"ScrollOfOneRowBlanksIt",
                                [](TerminalConsole& c) {
                                    c.ScrollWindowUp({0, 3, 39, 3}, 0x07);
@@ -178,10 +178,32 @@ TEST(TerminalConsoleTest, QueriedCursorAsksEveryTimeFromWhereTheProgramLeftIt) {
     EXPECT_EQ(screen.Output(), "\x1b[6;11H\x1b[1;1H\x1b[0;37;49mx\x1b[6;11H\x1b[6n\x1b[6n");
 }
 
+// The keys the program reads, waiting until `expected` have come or two seconds have passed:
+// each key's character, or its scan code in brackets when it has none.
+std::string TypedKeys(TerminalConsole& console, std::size_t expected) {
+    std::string keys;
+    std::size_t count = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    for (;;) {
+        for (std::uint32_t n = console.GetNumberOfInputEvents(); n > 0; --n, ++count) {
+            InputRecord record;
+            console.ReadInputRecord(record);
+            const KeyEventRecord& key = record.key;
+            keys += key.asciiChar != 0 ? std::string(1, key.asciiChar)
+                                       : "[" + std::to_string(key.virtualScanCode) + "]";
+        }
+        if (count >= expected || std::chrono::steady_clock::now() >= deadline) {
+            return keys;
+        }
+        console.WaitForInput(10);
+    }
+}
+
 struct TypedDuringQueryCase {
     const char* name;
     std::vector<std::string> answer;
     std::string_view keys;
+    std::size_t keyCount;
     Coord cursor;
 };
 
@@ -197,38 +219,27 @@ TEST_P(TerminalConsoleQueryTest, KeepsKeysTypedWhileWaitingForTheReport) {
     ASSERT_TRUE(console.GetScreenBufferInfo(info));
     EXPECT_EQ(info.cursor.x, c.cursor.x);
     EXPECT_EQ(info.cursor.y, c.cursor.y);
-    EXPECT_EQ(console.TakePendingInput(), c.keys);
+    EXPECT_EQ(TypedKeys(console, c.keyCount), c.keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, TerminalConsoleQueryTest,
     testing::Values(
-        TypedDuringQueryCase{"KeysBeforeTheReport", {"ab\x1b[5;7R"}, "ab", {6, 4}},
-        TypedDuringQueryCase{"ReportSplitAfterItsEscape", {"\x1b", "[12;5R"}, "", {4, 11}},
-        TypedDuringQueryCase{"EscKeyThenSplitReport", {"\x1b", "\x1b[2", ";3R"}, "\x1b", {2, 1}},
-        TypedDuringQueryCase{"ArrowKeyThenReport", {"\x1b[A", "\x1b[1;1R"}, "\x1b[A", {0, 0}},
-        TypedDuringQueryCase{"ReportOutsideTheWindowIsClamped", {"\x1b[99;99R"}, "", {39, 11}}),
+        TypedDuringQueryCase{"KeysBeforeTheReport", {"ab\x1b[5;7R"}, "ab", 2, {6, 4}},
+        TypedDuringQueryCase{"ReportSplitAfterItsEscape", {"\x1b", "[12;5R"}, "", 0, {4, 11}},
+        TypedDuringQueryCase{"EscKeyThenSplitReport", {"\x1b", "\x1b[2", ";3R"}, "\x1b", 1, {2, 1}},
+        TypedDuringQueryCase{"ArrowKeyThenReport", {"\x1b[A", "\x1b[1;1R"}, "[72]", 1, {0, 0}},
+        TypedDuringQueryCase{"ReportOutsideTheWindowIsClamped", {"\x1b[99;99R"}, "", 0, {39, 11}}),
     [](const testing::TestParamInfo<TypedDuringQueryCase>& info) {
         return std::string(info.param.name);
     });
-
-// Takes pending input until `expected` bytes have come or the wait runs out.
-std::string TakePendingInput(TerminalConsole& console, std::size_t expected) {
-    std::string input;
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (input.size() < expected && std::chrono::steady_clock::now() < deadline) {
-        input += console.TakePendingInput();
-        std::this_thread::sleep_for(5ms);
-    }
-    return input;
-}
 
 TEST(TerminalConsoleTest, ReportLikeKeysWithoutAQuestionAreKeys) {
     PseudoTerminal terminal;
     TerminalConsole console(OptionsFor(terminal));
     const std::string_view shiftF3 = "\x1b[1;2R";
     terminal.Type(shiftF3);
-    EXPECT_EQ(TakePendingInput(console, shiftF3.size()), shiftF3);
+    EXPECT_EQ(TypedKeys(console, 1), "[61]");
 }
 
 TEST(TerminalConsoleTest, SilentTerminalLeavesTheTrackedCursorAndItsLateAnswerIsDropped) {
@@ -250,7 +261,7 @@ TEST(TerminalConsoleTest, SilentTerminalLeavesTheTrackedCursorAndItsLateAnswerIs
     EXPECT_EQ(info.cursor.x, 4);
 
     terminal.Type("\x1b[9;9Rk");
-    EXPECT_EQ(TakePendingInput(console, 1), "k");
+    EXPECT_EQ(TypedKeys(console, 1), "k");
 }
 
 TEST(TerminalConsoleTest, ProgramModeReadsKeysRawAndTheDestructorPutsTheTerminalBack) {
@@ -263,7 +274,7 @@ TEST(TerminalConsoleTest, ProgramModeReadsKeysRawAndTheDestructorPutsTheTerminal
         EXPECT_NE(during.c_lflag & ISIG, 0u);
 
         terminal.Type("typed");
-        EXPECT_EQ(TakePendingInput(console, 5), "typed");
+        EXPECT_EQ(TypedKeys(console, 5), "typed");
         EXPECT_EQ(terminal.ReadOutput(), "") << "typed keys are not echoed";
     }
     const termios after = terminal.ProgramMode();
@@ -302,19 +313,70 @@ TEST(TerminalConsoleTest, InputModeFollowsTheTerminalAndProcessedInputGovernsCtr
     EXPECT_EQ(terminal.ProgramMode().c_cc[VINTR], _POSIX_VDISABLE);
     EXPECT_EQ(terminal.ProgramMode().c_cc[VSUSP], _POSIX_VDISABLE);
     terminal.Type("\x03\x1a");
-    EXPECT_EQ(TakePendingInput(console, 2), "\x03\x1a");
+    EXPECT_EQ(TypedKeys(console, 2), "\x03\x1a");
 
     console.SetInputMode(mode | kEnableProcessedInput);
     EXPECT_EQ(terminal.ProgramMode().c_cc[VINTR], found.c_cc[VINTR]);
     EXPECT_EQ(terminal.ProgramMode().c_cc[VSUSP], found.c_cc[VSUSP]);
 }
 
+TEST(TerminalConsoleTest, InputElsewhereLeavesTheCursorToTheControllingTerminalOfTheOutput) {
+    PseudoTerminal terminal;
+    PseudoTerminal otherTerminal;
+    const int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    for (const bool sameTerminal : {true, false}) {
+        AnsweringTerminal screen(terminal.ScreenFd(), AlwaysAnswer("\x1b[7;3R"));
+        const std::string controlling =
+            sameTerminal ? terminal.ProgramPath() : otherTerminal.ProgramPath();
+        TerminalConsoleOptions options = OptionsFor(terminal);
+        options.inputFd = nullInput;
+        options.controllingTerminal = controlling.c_str();
+        {
+            TerminalConsole console(options);
+            ScreenBufferInfo info;
+            ASSERT_TRUE(console.GetScreenBufferInfo(info));
+            EXPECT_EQ(info.cursor.x, sameTerminal ? 2 : 0);
+            EXPECT_EQ(info.cursor.y, sameTerminal ? 6 : 0);
+            EXPECT_EQ(screen.RequestsSeen(), sameTerminal ? 1 : 0)
+                << "only the terminal that shows the output is asked";
+            std::uint32_t mode = 0;
+            EXPECT_FALSE(console.GetInputMode(mode)) << "the input is no console";
+            terminal.Type("k");
+            EXPECT_EQ(TypedKeys(console, 0), "") << "keys at the terminal are not the input";
+            EXPECT_EQ(terminal.ProgramMode().c_lflag & ECHO, sameTerminal ? 0u : ECHO);
+        }
+        EXPECT_NE(terminal.ProgramMode().c_lflag & ECHO, 0u);
+    }
+    ::close(nullInput);
+}
+
+TEST(TerminalConsoleTest, InputThatIsNoTerminalIsReadAsAStream) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    PseudoTerminal terminal;
+    TerminalConsoleOptions options = OptionsFor(terminal);
+    options.inputFd = pipeFds[0];
+    TerminalConsole console(options);
+    ASSERT_EQ(::write(pipeFds[1], "a\n", 2), 2);
+    ::close(pipeFds[1]);
+    std::string read;
+    char byte = 0;
+    while (console.ReadInputByte(byte)) {
+        read += byte;
+    }
+    EXPECT_EQ(read, "a\n");
+    EXPECT_EQ(console.GetNumberOfInputEvents(), 0u);
+    ::close(pipeFds[0]);
+}
+
 TEST(TerminalConsoleTest, OutputThatIsNoTerminalReceivesNothing) {
     int pipeFds[2];
     ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
     {
-        TerminalConsole console(TerminalConsoleOptions{
-            .inputFd = pipeFds[0], .outputFd = pipeFds[1], .handleTerminationSignals = false});
+        TerminalConsole console(TerminalConsoleOptions{.inputFd = pipeFds[0],
+                                                       .outputFd = pipeFds[1],
+                                                       .handleTerminationSignals = false,
+                                                       .controllingTerminal = nullptr});
         ScreenBufferInfo info;
         info.attributes = 0x1234;
         EXPECT_FALSE(console.GetScreenBufferInfo(info));
@@ -332,6 +394,25 @@ TEST(TerminalConsoleTest, OutputThatIsNoTerminalReceivesNothing) {
     char buffer[16];
     EXPECT_EQ(::read(pipeFds[0], buffer, sizeof buffer), -1);
     EXPECT_EQ(errno, EAGAIN);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
+
+TEST(TerminalConsoleTest, WithTheOutputRedirectedTheBellRingsOnTheControllingTerminal) {
+    PseudoTerminal terminal;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    {
+        TerminalConsole console(
+            TerminalConsoleOptions{.inputFd = pipeFds[0],
+                                   .outputFd = pipeFds[1],
+                                   .handleTerminationSignals = false,
+                                   .controllingTerminal = ::ptsname(terminal.ScreenFd())});
+        console.Beep(440, 0);
+    }
+    EXPECT_EQ(terminal.ReadOutput(1), "\a");
+    char buffer[16];
+    EXPECT_EQ(::read(pipeFds[0], buffer, sizeof buffer), -1) << "the redirection gets nothing";
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
 }

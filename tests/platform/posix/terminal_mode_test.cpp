@@ -11,7 +11,7 @@ namespace {
 
 termios CookedMode() {
     termios mode{};
-    mode.c_iflag = ICRNL | IXON;
+    mode.c_iflag = ICRNL | IXON | ISTRIP;
     mode.c_lflag = ISIG | ICANON | ECHO | IEXTEN;
     mode.c_cc[VINTR] = 3;
     mode.c_cc[VQUIT] = 28;
@@ -25,6 +25,7 @@ TEST(ProgramTerminalModeTest, ReadsKeysOneByOneUnechoedButKeepsSignalKeys) {
     EXPECT_NE(mode.c_lflag & ISIG, 0u);
     EXPECT_EQ(mode.c_cc[VQUIT], 28);
     EXPECT_EQ(mode.c_iflag & (ICRNL | IXON), 0u) << "Enter and Ctrl+S must arrive as typed";
+    EXPECT_EQ(mode.c_iflag & ISTRIP, 0u) << "UTF-8 needs all eight bits";
     EXPECT_EQ(mode.c_cc[VMIN], 1);
     EXPECT_EQ(mode.c_cc[VTIME], 0);
 }

@@ -1,0 +1,42 @@
+// Stage programs of the test suite, standing in for the preprocessor and the solver so that the
+// launcher is tested alone. One source, three programs (ORV_STAGE):
+//   files     writes the four intermediate files and a result into RISULTATI, says so, ends with 0
+//   fails     says so and ends with 3
+//   scrolls   writes 40 numbered lines, more than the window holds, and ends with 0
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+int WriteFiles() {
+    const std::filesystem::path results = "RISULTATI";
+    for (const char* name : {"preinput1.txt", "preinput2.txt", "input.dat", "test9m.dat"})
+        std::ofstream(results / name) << "intermediate\n";
+    std::ofstream(results / "risultati.txt") << "result\n";
+    std::printf("Stage: files written.\n");
+    return 0;
+}
+
+int Fail() {
+    std::printf("Stage: failing.\n");
+    return 3;
+}
+
+int Scroll() {
+    for (int line = 1; line <= 40; ++line)
+        std::printf("Stage line %d\n", line);
+    return 0;
+}
+
+} // namespace
+
+int main() {
+#if defined(ORV_STAGE_FILES)
+    return WriteFiles();
+#elif defined(ORV_STAGE_FAILS)
+    return Fail();
+#elif defined(ORV_STAGE_SCROLLS)
+    return Scroll();
+#endif
+}
