@@ -2,7 +2,7 @@
 models, puts their real output into the chapters, and typesets them with pandoc and weasyprint.
 
 Usage: componi.py --sorgenti DIR --lavoro DIR --uscita PDF --versione X.Y.Z
-                  --preproc PATH --solutore PATH --esempio CSV
+                  --preproc PATH --solutore PATH --memoria PATH --esempio CSV
 
 Chapters are the files NN-*.md of the source folder, in name order. A line of the form
 <!-- genera: NAME --> is replaced by what the build produced for NAME (see GENERATORS); @VERSIONE@
@@ -25,10 +25,20 @@ DIRECTIVE = re.compile(r"^<!-- genera: ([a-z-]+) -->$")
 ANSI_SEQUENCE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
 
 
+def run_program(program, folder):
+    done = subprocess.run([program], cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True)
+    if done.returncode != 0:
+        sys.exit(f"componi.py: {program} ended with code {done.returncode}:\n{done.stderr}")
+    return done.stdout
+
+
 class Run:
     """One model run through the preprocessor and the solver in a folder of its own."""
 
-    def __init__(self, folder, model_name, model_text, programs):
+    def __init__(self, folder, model_name, model_text, programs, refused=False):
+        """Runs `programs` in order, as the launcher does, until one fails. A model meant to be
+        `refused` must make one of them fail; any other must pass them all."""
         self.folder = Path(folder)
         shutil.rmtree(self.folder, ignore_errors=True)
         (self.folder / "RISULTATI").mkdir(parents=True)
@@ -40,9 +50,13 @@ class Run:
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             output = done.stdout.decode("utf-8", errors="replace")
             self.console += output
+            if done.returncode != 0 and refused:
+                return
             if done.returncode != 0:
                 sys.exit(f"componi.py: {program} in {self.folder} ended with code "
                          f"{done.returncode}:\n{output}")
+        if refused:
+            sys.exit(f"componi.py: the faulty model in {self.folder} was not refused")
 
     def result(self, name):
         return self.folder / "RISULTATI" / name
@@ -162,12 +176,32 @@ def row_of(rows, key, value):
     sys.exit(f"componi.py: no row with {key} = {value} in the checking model's results")
 
 
+def italian(value, digits=7):
+    """A number as the manual prints it: decimal comma, true minus sign, powers of ten."""
+    if value == 0:
+        return "0"
+    text = f"{value:.{digits}g}"
+    if "e" in text or abs(value) < 1e-2:
+        mantissa, exponent = f"{value:.{digits - 1}e}".split("e")
+        mantissa = mantissa.rstrip("0").rstrip(".") if "." in mantissa else mantissa
+        text = f"{mantissa} · 10^{int(exponent)}^"
+    return text.replace(".", ",").replace("-", "−")
+
+
+# The manual shows a checking model only when the program meets its closed-form answer.
+LARGEST_RELATIVE_DIFFERENCE = 1e-6
+
+
 def comparison_table(lines):
     table = ["| Grandezza | Formula | Valore esatto | ORVANDIS | Scarto relativo |",
              "|---|---|---|---|---|"]
     for name, formula, exact, computed in lines:
-        scarto = abs(computed - exact) / abs(exact)
-        table.append(f"| {name} | {formula} | {exact:.6e} | {computed:.6e} | {scarto:.1e} |")
+        difference = abs(computed - exact) / abs(exact)
+        if difference > LARGEST_RELATIVE_DIFFERENCE:
+            sys.exit(f"componi.py: {name}: the program gives {computed!r}, the closed form "
+                     f"{exact!r}")
+        table.append(f"| {name} | {formula} | {italian(exact)} | {italian(computed)} | "
+                     f"{italian(difference, 1)} |")
     return "\n".join(table)
 
 
@@ -178,6 +212,7 @@ def verification(work, programs):
     sections = run.csv_sections()
     tip = row_of(sections["SPOSTAMENTI"], "nodo", "2")
     base = row_of(sections["REAZIONI"], "nodo", "1")
+    member = row_of(sections["SOLLECITAZIONI"], "asta", "1")
     bending = load * length**3 / (3 * E * I)
     shear = load * length / (G * AS)
     parts.append("## Mensola con carico all'estremo\n\n"
@@ -195,6 +230,8 @@ def verification(work, programs):
                       number(tip["rz"])),
                      ("Ry del nodo 1", "P", load, number(base["ry"])),
                      ("Mz del nodo 1", "P L", load * length, number(base["mz"])),
+                     ("T_i dell'asta 1", "P", load, number(member["t_i"])),
+                     ("M_i dell'asta 1", "−P L", -load * length, number(member["m_i"])),
                  ]))
     length, load = 6.0, 15.0
     run = Run(work / "verifica-trave", "trave.csv", simple_beam_model(length, load), programs)
@@ -202,6 +239,7 @@ def verification(work, programs):
     middle = row_of(sections["SPOSTAMENTI"], "nodo", "2")
     left = row_of(sections["SPOSTAMENTI"], "nodo", "1")
     support = row_of(sections["REAZIONI"], "nodo", "1")
+    member = row_of(sections["SOLLECITAZIONI"], "asta", "1")
     bending = 5 * load * length**4 / (384 * E * I)
     shear = load * length**2 / (8 * G * AS)
     parts.append("## Trave appoggiata con carico uniforme\n\n"
@@ -218,14 +256,43 @@ def verification(work, programs):
                      ("rz del nodo 1", "−q L³/24EI", -load * length**3 / (24 * E * I),
                       number(left["rz"])),
                      ("Ry del nodo 1", "q L/2", load * length / 2, number(support["ry"])),
+                     ("M_j dell'asta 1", "q L²/8", load * length**2 / 8, number(member["m_j"])),
                  ]))
     return "\n\n".join(parts)
+
+
+# Faulty models whose messages the checks chapter shows as the programs write them.
+FAULTY_MODELS = {
+    "messaggi-lettura": (
+        "# Una colonna scritta male, un numero illeggibile, un'asta su un nodo che manca\n"
+        "NODI\nid;x;y\n1;0;0\n2;4;0\n3;4;3,0,0\n"
+        "MATERIALI\nid;E;nu\n1;30000000;0,2\n"
+        "SEZIONI\nid;A;I\n1;0,15;0,003125\n"
+        "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n2;2;4;1;1\n"
+        "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n"
+        "CARICHI_NODALI\nnodo;Fx;Fy;Mx\n2;10;0;0\n"),
+    "messaggi-labile": (
+        "# Portale con quattro cerniere: un meccanismo\n"
+        "NODI\nid;x;y\n1;0;0\n2;0;3\n3;5;3\n4;5;0\n"
+        "MATERIALI\nid;E;nu\n1;30000000;0,2\n"
+        "SEZIONI\nid;A;I\n1;0,15;0,003125\n"
+        "ASTE\nid;nodo_i;nodo_j;materiale;sezione;cerniera_i;cerniera_j\n"
+        "1;1;2;1;1;0;1\n2;2;3;1;1;1;1\n3;4;3;1;1;0;1\n"
+        "VINCOLI\nnodo;ux;uy;rz\n1;1;1;0\n4;1;1;0\n"
+        "CARICHI_NODALI\nnodo;Fx;Fy;Mz\n2;10;0;0\n"),
+}
+
+
+def faulty_model(name, work, programs):
+    run = Run(work / name, "telaio.csv", FAULTY_MODELS[name], programs, refused=True)
+    return (code_block(run.model_text.rstrip("\n")) + "\n\nI programmi scrivono:\n\n" +
+            code_block(run.console_text()))
 
 
 def main():
     parser = argparse.ArgumentParser()
     for option in ("sorgenti", "lavoro", "uscita", "versione", "preproc", "solutore",
-                   "esempio"):
+                   "memoria", "esempio"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     sources, work = Path(args.sorgenti), Path(args.lavoro)
@@ -247,6 +314,10 @@ def main():
             example.result("risultati.txt").read_text(encoding="utf-8").rstrip("\n"),
             "piccolo"),
         "verifica": lambda: verification(work, programs),
+        "messaggi-lettura": lambda: faulty_model("messaggi-lettura", work, programs),
+        "messaggi-labile": lambda: faulty_model("messaggi-labile", work, programs),
+        "rapporto-memoria": lambda: code_block(
+            run_program(os.path.abspath(args.memoria), work).rstrip("\n")),
     }
 
     chapters = []

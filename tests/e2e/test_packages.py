@@ -32,6 +32,7 @@ LAST_PROMPT = "Premere INVIO per chiudere ORVANDIS e vedere i Risultati."
 RESULT_FILES = ["Dati_RAM.txt", "risultati.txt", "risultati.csv", "telaio.svg"]
 INTERMEDIATE_FILES = ["preinput1.txt", "preinput2.txt", "input.dat", "test9m.dat"]
 DOCUMENTS = ["telaio.csv", "Manuale_ORVANDIS.pdf", "LEGGIMI.txt"]
+LINUX_PROGRAMS = ["orvandis", "preproc.exe", "solutore.exe", "memoria.exe", "cmd.exe", "a.cmd"]
 DEB_PROGRAM_DIR = "/usr/lib/orvandis"
 DEB_DOC_DIR = "/usr/share/doc/orvandis"
 
@@ -105,7 +106,8 @@ class WindowsZipTest(PackageTest):
         with zipfile.ZipFile(windows_zip()) as archive:
             archive.extractall(terminal.path("scompattato"))
         folder = terminal.path(f"scompattato/ORVANDIS-{OPTIONS.version}-win64")
-        for name in ["orvandis.exe", "preproc.exe", "solutore.exe", "a.cmd", *DOCUMENTS]:
+        for name in ["orvandis.exe", "preproc.exe", "solutore.exe", "memoria.exe", "a.cmd",
+                     *DOCUMENTS]:
             self.assertTrue(os.path.isfile(os.path.join(folder, name)), name)
         with open(os.path.join(folder, "LEGGIMI.txt"), "rb") as f:
             self.assertIn(b"\r\n", f.read(), "LEGGIMI.txt has Windows line ends")
@@ -119,7 +121,7 @@ class LinuxPackagesTest(PackageTest):
         with tarfile.open(linux_tarball()) as archive:
             archive.extractall(terminal.path("scompattato"))
         folder = terminal.path(f"scompattato/ORVANDIS-{OPTIONS.version}-linux-x86_64")
-        for name in ["orvandis", "preproc.exe", "solutore.exe", "cmd.exe", "a.cmd"]:
+        for name in LINUX_PROGRAMS:
             self.assertTrue(os.access(os.path.join(folder, name), os.X_OK), name)
         for name in DOCUMENTS:
             self.assertTrue(os.path.isfile(os.path.join(folder, name)), name)
@@ -129,16 +131,14 @@ class LinuxPackagesTest(PackageTest):
     def test_debian_package_installs_runs_from_path_and_goes(self):
         if os.geteuid() != 0:
             self.skipTest("installing a Debian package needs root")
-        if subprocess.run(["dpkg-query", "-W", "orvandis"], capture_output=True).returncode == 0:
-            self.skipTest("orvandis is installed on this machine already; left as it is")
         run("dpkg", "-i", debian_package())
         self.addCleanup(subprocess.run, ["dpkg", "-r", "orvandis"], capture_output=True)
 
         installed = run("dpkg", "-L", "orvandis").split()
-        for path in [f"{DEB_PROGRAM_DIR}/{name}" for name in
-                     ["orvandis", "preproc.exe", "solutore.exe", "cmd.exe", "a.cmd"]] + [
-                "/usr/bin/orvandis", f"{DEB_DOC_DIR}/Manuale_ORVANDIS.pdf",
-                f"{DEB_DOC_DIR}/esempio/telaio.csv", "/usr/share/man/man1/orvandis.1.gz"]:
+        expected = [f"{DEB_PROGRAM_DIR}/{name}" for name in LINUX_PROGRAMS] + [
+            "/usr/bin/orvandis", f"{DEB_DOC_DIR}/Manuale_ORVANDIS.pdf",
+            f"{DEB_DOC_DIR}/esempio/telaio.csv", "/usr/share/man/man1/orvandis.1.gz"]
+        for path in expected:
             self.assertIn(path, installed)
         self.assertEqual(os.path.realpath("/usr/bin/orvandis"), f"{DEB_PROGRAM_DIR}/orvandis")
         self.assert_manual(f"{DEB_DOC_DIR}/Manuale_ORVANDIS.pdf")
