@@ -15,7 +15,7 @@ if(EXISTS ${ORV_EXAMPLE_MODEL})
     install(FILES ${ORV_EXAMPLE_MODEL} DESTINATION . RENAME telaio.csv COMPONENT cartella)
 endif()
 if(ORV_MANUAL_FILE)
-    install(FILES ${ORV_MANUAL_FILE} DESTINATION . COMPONENT cartella)
+    install(FILES ${ORV_MANUAL_FILE} DESTINATION . RENAME Manuale_ORVANDIS.pdf COMPONENT cartella)
 endif()
 install(FILES ${ORV_README_FILE} DESTINATION . COMPONENT cartella)
 
@@ -33,7 +33,8 @@ if(NOT WIN32)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/copyright DESTINATION ${doc_dir}
             COMPONENT debian EXCLUDE_FROM_ALL)
     if(ORV_MANUAL_FILE)
-        install(FILES ${ORV_MANUAL_FILE} DESTINATION ${doc_dir} COMPONENT debian EXCLUDE_FROM_ALL)
+        install(FILES ${ORV_MANUAL_FILE} DESTINATION ${doc_dir} RENAME Manuale_ORVANDIS.pdf
+                COMPONENT debian EXCLUDE_FROM_ALL)
     endif()
     if(EXISTS ${ORV_EXAMPLE_MODEL})
         install(FILES ${ORV_EXAMPLE_MODEL} DESTINATION ${doc_dir}/esempio RENAME telaio.csv
@@ -56,7 +57,6 @@ set(CPACK_STRIP_FILES ON)
 # Each package is one whole, made from the components its layout needs (chosen per generator in
 # the file below).
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging_layout.cmake)

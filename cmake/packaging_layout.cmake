@@ -3,5 +3,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     set(CPACK_PACKAGING_INSTALL_PREFIX ${CPACK_ORV_DEB_PROGRAM_DIR})
     set(CPACK_COMPONENTS_ALL programmi debian)
 else()
+    # An archive unpacks into one folder named as the archive itself.
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
     set(CPACK_COMPONENTS_ALL programmi cartella)
 endif()

@@ -98,6 +98,11 @@ def number(text):
     return float(text.replace(",", "."))
 
 
+def model_listing(text):
+    """A model file as a listing set in two columns: its rows are short and many."""
+    return code_block(text.rstrip("\n"), "colonne")
+
+
 def code_block(text, css_class=None):
     fence = "~" * 8
     header = fence + (f" {{.{css_class}}}" if css_class else "")
@@ -184,8 +189,11 @@ def italian(value, digits=7):
     if "e" in text or abs(value) < 1e-2:
         mantissa, exponent = f"{value:.{digits - 1}e}".split("e")
         mantissa = mantissa.rstrip("0").rstrip(".") if "." in mantissa else mantissa
-        text = f"{mantissa} · 10^{int(exponent)}^"
+        text = f"{mantissa} · 10{str(int(exponent)).translate(SUPERSCRIPT)}"
     return text.replace(".", ",").replace("-", "−")
+
+
+SUPERSCRIPT = str.maketrans("-0123456789", "⁻⁰¹²³⁴⁵⁶⁷⁸⁹")
 
 
 # The manual shows a checking model only when the program meets its closed-form answer.
@@ -218,20 +226,21 @@ def verification(work, programs):
     parts.append("## Mensola con carico all'estremo\n\n"
                  f"Mensola di luce L = {length:g} m incastrata nel nodo 1, con una forza "
                  f"P = {load:g} kN verso il basso nel nodo 2. Il file del modello:\n\n" +
-                 code_block(run.model_text) + "\n\n" +
+                 model_listing(run.model_text) + "\n\n" +
                  f"Il taglio è costante e vale P; la freccia all'estremo ha una parte "
-                 f"flessionale, P L³ / (3 E I) = {bending:.6e} m, e una parte a taglio, "
-                 f"P L / (G A~s~) = {shear:.6e} m, cioè il "
-                 f"{100 * shear / (bending + shear):.1f} % del totale per questa trave tozza.\n\n" +
+                 f"flessionale, P L³ / (3 E I) = {italian(bending)} m, e una parte a taglio, "
+                 f"P L / (G A~s~) = {italian(shear)} m, cioè il "
+                 f"{italian(100 * shear / (bending + shear), 2)} % del totale per questa trave "
+                 f"tozza.\n\n" +
                  comparison_table([
-                     ("uy del nodo 2", "−(P L³/3EI + P L/G A~s~)", -(bending + shear),
+                     ("uy del nodo 2 (m)", "−(P L³/3EI + P L/G A~s~)", -(bending + shear),
                       number(tip["uy"])),
-                     ("rz del nodo 2", "−P L²/2EI", -load * length**2 / (2 * E * I),
+                     ("rz del nodo 2 (rad)", "−P L²/2EI", -load * length**2 / (2 * E * I),
                       number(tip["rz"])),
-                     ("Ry del nodo 1", "P", load, number(base["ry"])),
-                     ("Mz del nodo 1", "P L", load * length, number(base["mz"])),
-                     ("T_i dell'asta 1", "P", load, number(member["t_i"])),
-                     ("M_i dell'asta 1", "−P L", -load * length, number(member["m_i"])),
+                     ("Ry del nodo 1 (kN)", "P", load, number(base["ry"])),
+                     ("Mz del nodo 1 (kNm)", "P L", load * length, number(base["mz"])),
+                     ("T_i dell'asta 1 (kN)", "P", load, number(member["t_i"])),
+                     ("M_i dell'asta 1 (kNm)", "−P L", -load * length, number(member["m_i"])),
                  ]))
     length, load = 6.0, 15.0
     run = Run(work / "verifica-trave", "trave.csv", simple_beam_model(length, load), programs)
@@ -246,17 +255,18 @@ def verification(work, programs):
                  f"Trave di luce L = {length:g} m su una cerniera (nodo 1) e un carrello "
                  f"(nodo 3), divisa in due aste dal nodo 2 in mezzeria, con un carico "
                  f"q = {load:g} kN/m verso il basso su tutta la luce:\n\n" +
-                 code_block(run.model_text) + "\n\n" +
+                 model_listing(run.model_text) + "\n\n" +
                  f"La freccia in mezzeria somma la parte flessionale 5 q L⁴ / (384 E I) e quella "
                  f"a taglio q L² / (8 G A~s~); la rotazione delle sezioni agli appoggi non "
                  f"dipende dal taglio.\n\n" +
                  comparison_table([
-                     ("uy del nodo 2", "−(5qL⁴/384EI + qL²/8GA~s~)", -(bending + shear),
+                     ("uy del nodo 2 (m)", "−(5qL⁴/384EI + qL²/8GA~s~)", -(bending + shear),
                       number(middle["uy"])),
-                     ("rz del nodo 1", "−q L³/24EI", -load * length**3 / (24 * E * I),
+                     ("rz del nodo 1 (rad)", "−q L³/24EI", -load * length**3 / (24 * E * I),
                       number(left["rz"])),
-                     ("Ry del nodo 1", "q L/2", load * length / 2, number(support["ry"])),
-                     ("M_j dell'asta 1", "q L²/8", load * length**2 / 8, number(member["m_j"])),
+                     ("Ry del nodo 1 (kN)", "q L/2", load * length / 2, number(support["ry"])),
+                     ("M_j dell'asta 1 (kNm)", "q L²/8", load * length**2 / 8,
+                      number(member["m_j"])),
                  ]))
     return "\n\n".join(parts)
 
@@ -285,7 +295,7 @@ FAULTY_MODELS = {
 
 def faulty_model(name, work, programs):
     run = Run(work / name, "telaio.csv", FAULTY_MODELS[name], programs, refused=True)
-    return (code_block(run.model_text.rstrip("\n")) + "\n\nI programmi scrivono:\n\n" +
+    return (model_listing(run.model_text) + "\n\nI programmi scrivono:\n\n" +
             code_block(run.console_text()))
 
 
@@ -307,7 +317,7 @@ def main():
                   example_path.read_text(encoding="utf-8-sig"), programs)
     generators = {
         "esempio-descrizione": lambda: example_description(example),
-        "esempio-modello": lambda: code_block(example.model_text.rstrip("\n")),
+        "esempio-modello": lambda: model_listing(example.model_text),
         "esempio-console": lambda: code_block(example.console_text()),
         "esempio-disegni": lambda: drawings(example, images),
         "esempio-risultati": lambda: code_block(

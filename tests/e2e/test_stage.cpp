@@ -9,7 +9,7 @@
 
 namespace {
 
-int WriteFiles() {
+[[maybe_unused]] int WriteFiles() {
     const std::filesystem::path results = "RISULTATI";
     for (const char* name : {"preinput1.txt", "preinput2.txt", "input.dat", "test9m.dat"})
         std::ofstream(results / name) << "intermediate\n";
@@ -18,12 +18,12 @@ int WriteFiles() {
     return 0;
 }
 
-int Fail() {
+[[maybe_unused]] int Fail() {
     std::printf("Stage: failing.\n");
     return 3;
 }
 
-int Scroll() {
+[[maybe_unused]] int Scroll() {
     for (int line = 1; line <= 40; ++line)
         std::printf("Stage line %d\n", line);
     return 0;
