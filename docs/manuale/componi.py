@@ -11,14 +11,13 @@ becomes the version. Any failure of a stage program stops the build with its out
 
 import argparse
 import csv
-import html
 import io
-import math
 import os
 import re
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 from pathlib import Path
 
 DIRECTIVE = re.compile(r"^<!-- genera: ([a-z-]+) -->$")
@@ -45,7 +44,9 @@ class Run:
         (self.folder / model_name).write_text(model_text, encoding="utf-8")
         self.model_text = model_text
         self.console = ""
+        self.ran = 0
         for program in programs:
+            self.ran += 1
             done = subprocess.run([program], cwd=self.folder, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             output = done.stdout.decode("utf-8", errors="replace")
@@ -132,16 +133,55 @@ def example_description(run):
     return text
 
 
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def drawing_panels(svg_path):
+    """The solver's drawing is a column of panels, one group each, every panel titled by the
+    first text of its group: yields (title, SVG text of that panel alone)."""
+    ET.register_namespace("", SVG[1:-1])
+    root = ET.parse(svg_path).getroot()
+    width, height = float(root.get("width")), float(root.get("height"))
+    groups = [child for child in root if child.tag == SVG + "g"]
+    title_ys = [float(group.find(SVG + "text").get("y")) for group in groups]
+    # Every panel has its title as far below its top as the first one has.
+    tops = [y - title_ys[0] for y in title_ys]
+    for k, group in enumerate(groups):
+        bottom = tops[k + 1] if k + 1 < len(groups) else height
+        panel = ET.Element(SVG + "svg", {
+            "width": f"{width:g}", "height": f"{bottom - tops[k]:g}",
+            "viewBox": f"0 {tops[k]:g} {width:g} {bottom - tops[k]:g}",
+            "font-family": root.get("font-family", "sans-serif")})
+        panel.append(group)
+        yield group.find(SVG + "text").text, ET.tostring(panel, encoding="unicode")
+
+
 def drawings(run, images_folder):
-    figures = []
-    for svg in sorted(run.result("telaio.svg").parent.glob("*.svg")):
-        target = images_folder / f"esempio-{svg.name}"
-        shutil.copyfile(svg, target)
-        caption = "Il disegno `RISULTATI/" + svg.name + "` dell'esempio."
-        figures.append(f"![{caption}]({target.name}){{.pagina-intera}}")
-    if not figures:
-        sys.exit("componi.py: the solver wrote no drawing for the example")
+    """The structure and the drawings of the last combination (of the last case when there
+    is none), each panel on a page of its own."""
+    panels = list(drawing_panels(run.result("telaio.svg")))
+    if len(panels) < 2:
+        sys.exit("componi.py: the example's drawing has no panels to show")
+    shown = [0] + list(range(len(panels) - 4, len(panels)))
+    figures = [f"Il file `telaio.svg` dell'esempio contiene {len(panels)} disegni, uno sotto "
+               "l'altro: la struttura con i numeri dei nodi e delle aste e, per ogni caso di carico "
+               "e ogni combinazione, la deformata e i diagrammi di N, T e M. Qui la struttura e "
+               "gli ultimi quattro, quelli della combinazione di progetto."]
+    for k in shown:
+        name = f"esempio-disegno-{k + 1}.svg"
+        (images_folder / name).write_text(panels[k][1], encoding="utf-8")
+        figures.append(f"![`RISULTATI/telaio.svg`, disegno {k + 1} di {len(panels)}.]"
+                       f"({name}){{.disegno}}")
     return "\n\n".join(figures)
+
+
+def results_listing(run):
+    """risultati.txt as it stands, on landscape pages in a size that fits its longest line."""
+    text = run.result("risultati.txt").read_text(encoding="utf-8").rstrip("\n")
+    longest = max(len(line) for line in text.splitlines())
+    # DejaVu Sans Mono advances 0.6 em; the landscape page is 257 mm wide inside its margins.
+    size = min(7.5, 257 / (0.6 * longest) * 72 / 25.4)
+    return code_block(text, f"risultati style=\"font-size: {size:.2f}pt\"")
 
 
 # The checking models: each is written here, run by the real programs, and its results are set
@@ -197,7 +237,8 @@ SUPERSCRIPT = str.maketrans("-0123456789", "⁻⁰¹²³⁴⁵⁶⁷⁸⁹")
 
 
 # The manual shows a checking model only when the program meets its closed-form answer.
-LARGEST_RELATIVE_DIFFERENCE = 1e-6
+# The results files carry six significant digits.
+LARGEST_RELATIVE_DIFFERENCE = 1e-5
 
 
 def comparison_table(lines):
@@ -295,7 +336,8 @@ FAULTY_MODELS = {
 
 def faulty_model(name, work, programs):
     run = Run(work / name, "telaio.csv", FAULTY_MODELS[name], programs, refused=True)
-    return (model_listing(run.model_text) + "\n\nI programmi scrivono:\n\n" +
+    who = "Il preprocessore scrive" if run.ran == 1 else "Il preprocessore e il solutore scrivono"
+    return (model_listing(run.model_text) + f"\n\n{who}:\n\n" +
             code_block(run.console_text()))
 
 
@@ -320,9 +362,7 @@ def main():
         "esempio-modello": lambda: model_listing(example.model_text),
         "esempio-console": lambda: code_block(example.console_text()),
         "esempio-disegni": lambda: drawings(example, images),
-        "esempio-risultati": lambda: code_block(
-            example.result("risultati.txt").read_text(encoding="utf-8").rstrip("\n"),
-            "piccolo"),
+        "esempio-risultati": lambda: results_listing(example),
         "verifica": lambda: verification(work, programs),
         "messaggi-lettura": lambda: faulty_model("messaggi-lettura", work, programs),
         "messaggi-labile": lambda: faulty_model("messaggi-labile", work, programs),
