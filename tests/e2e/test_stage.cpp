@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
+// Each program uses one of these.
 [[maybe_unused]] int WriteFiles() {
     const std::filesystem::path results = "RISULTATI";
     for (const char* name : {"preinput1.txt", "preinput2.txt", "input.dat", "test9m.dat"})
@@ -32,11 +34,10 @@ namespace {
 } // namespace
 
 int main() {
-#if defined(ORV_STAGE_FILES)
-    return WriteFiles();
-#elif defined(ORV_STAGE_FAILS)
-    return Fail();
-#elif defined(ORV_STAGE_SCROLLS)
+    const std::string_view kind = ORV_STAGE;
+    if (kind == "files")
+        return WriteFiles();
+    if (kind == "fails")
+        return Fail();
     return Scroll();
-#endif
 }
