@@ -175,6 +175,20 @@ def drawings(run, images_folder):
     return "\n\n".join(figures)
 
 
+def equilibrium_check(run):
+    """The last equilibrium check of risultati.txt: that of the last case or combination."""
+    lines = run.result("risultati.txt").read_text(encoding="utf-8").splitlines()
+    starts = [k for k, line in enumerate(lines) if line.startswith("VERIFICA DI EQUILIBRIO")]
+    if not starts:
+        sys.exit("componi.py: risultati.txt has no equilibrium check")
+    block = []
+    for line in lines[starts[-1]:]:
+        if not line.strip():
+            break
+        block.append(line)
+    return code_block("\n".join(block))
+
+
 def results_listing(run):
     """risultati.txt as it stands, on landscape pages in a size that fits its longest line."""
     text = run.result("risultati.txt").read_text(encoding="utf-8").rstrip("\n")
@@ -363,6 +377,7 @@ def main():
         "esempio-console": lambda: code_block(example.console_text()),
         "esempio-disegni": lambda: drawings(example, images),
         "esempio-risultati": lambda: results_listing(example),
+        "esempio-equilibrio": lambda: equilibrium_check(example),
         "verifica": lambda: verification(work, programs),
         "messaggi-lettura": lambda: faulty_model("messaggi-lettura", work, programs),
         "messaggi-labile": lambda: faulty_model("messaggi-labile", work, programs),
