@@ -79,14 +79,15 @@ class FailingConsole : public platform::MemoryConsole {
     Moment moment_;
 };
 
-// An error escaping a pass of the real application object ends the run after that pass: the help
-// screen it interrupted is not shown by a second one.
+// An error escaping a pass of the real application object ends the run after that pass with exit
+// code 1: the help screen it interrupted is not shown by a second one.
 TEST_F(MyApplicationTest, AnErrorEscapingAPassIsShownOnceAndEndsTheRun) {
     FailingConsole failing(FailingConsole::Moment::kFirstCellWrite);
     app::SetExitCode(0);
-    const std::int32_t code = app::RunProgram(failing, "C:\\ORVANDIS\\orvandis.exe", {"-h"},
-                                              [] { return std::make_unique<TMyApplication>(); });
-    EXPECT_EQ(code, 0);
+    const std::int32_t code =
+        app::RunProgram(failing, "C:\\ORVANDIS\\orvandis.exe", {"-h"},
+                        [this] { return std::make_unique<TMyApplication>(system); });
+    EXPECT_EQ(code, 1) << "the run did not go through";
     int displays = 0;
     for (int y = 0; y < 40; ++y) {
         displays += failing.Row(y).starts_with("Exception at ") ? 1 : 0;

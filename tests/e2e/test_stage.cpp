@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
-int WriteFiles() {
+// Each program uses one of these.
+[[maybe_unused]] int WriteFiles() {
     const std::filesystem::path results = "RISULTATI";
     for (const char* name : {"preinput1.txt", "preinput2.txt", "input.dat", "test9m.dat"})
         std::ofstream(results / name) << "intermediate\n";
@@ -18,12 +20,12 @@ int WriteFiles() {
     return 0;
 }
 
-int Fail() {
+[[maybe_unused]] int Fail() {
     std::printf("Stage: failing.\n");
     return 3;
 }
 
-int Scroll() {
+[[maybe_unused]] int Scroll() {
     for (int line = 1; line <= 40; ++line)
         std::printf("Stage line %d\n", line);
     return 0;
@@ -32,11 +34,10 @@ int Scroll() {
 } // namespace
 
 int main() {
-#if defined(ORV_STAGE_FILES)
-    return WriteFiles();
-#elif defined(ORV_STAGE_FAILS)
-    return Fail();
-#elif defined(ORV_STAGE_SCROLLS)
+    const std::string_view kind = ORV_STAGE;
+    if (kind == "files")
+        return WriteFiles();
+    if (kind == "fails")
+        return Fail();
     return Scroll();
-#endif
 }
