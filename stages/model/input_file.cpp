@@ -7,30 +7,13 @@
 #include <string_view>
 
 #include "model/faults.h"
+#include "model/load_words.h"
 #include "model/number_text.h"
 
 namespace orv::model {
 namespace {
 
 constexpr std::string_view kMagic = "ORVANDIS-INPUT";
-
-std::string_view KindName(MemberLoadKind kind) {
-    return kind == MemberLoadKind::kPoint ? "concentrato" : "distribuito";
-}
-
-std::string_view DirectionName(LoadDirection direction) {
-    switch (direction) {
-    case LoadDirection::kLocalX:
-        return "assiale";
-    case LoadDirection::kGlobalX:
-        return "X";
-    case LoadDirection::kGlobalY:
-        return "Y";
-    case LoadDirection::kLocalY:
-        break;
-    }
-    return "locale";
-}
 
 // Builds the file in memory; one write at the end.
 class Writer {
@@ -250,7 +233,7 @@ void ReadVersion(Reader& reader) {
 MemberLoadKind ReadKind(Reader& reader) {
     const std::string_view word = reader.Word("tipo di carico");
     for (const MemberLoadKind kind : {MemberLoadKind::kDistributed, MemberLoadKind::kPoint}) {
-        if (word == KindName(kind)) {
+        if (word == KindWord(kind)) {
             return kind;
         }
     }
@@ -261,7 +244,7 @@ LoadDirection ReadDirection(Reader& reader) {
     const std::string_view word = reader.Word("direzione");
     for (const LoadDirection direction : {LoadDirection::kLocalY, LoadDirection::kLocalX,
                                           LoadDirection::kGlobalX, LoadDirection::kGlobalY}) {
-        if (word == DirectionName(direction)) {
+        if (word == DirectionWord(direction)) {
             return direction;
         }
     }
@@ -350,7 +333,7 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     }
     w.Heading("member_loads", model.memberLoads.size());
     for (const MemberLoad& l : model.memberLoads) {
-        w.Text(l.loadCase).Int(l.member).Word(KindName(l.kind)).Word(DirectionName(l.direction));
+        w.Text(l.loadCase).Int(l.member).Word(KindWord(l.kind)).Word(DirectionWord(l.direction));
         w.Number(l.qi).Number(l.qj).Number(l.a).End();
     }
     w.Heading("self_weights", model.selfWeights.size());

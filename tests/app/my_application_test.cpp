@@ -79,8 +79,8 @@ class FailingConsole : public platform::MemoryConsole {
     Moment moment_;
 };
 
-// An error escaping a pass of the real application object ends the run after that pass: the help
-// screen it interrupted is not shown by a second one.
+// An error escaping a pass of the real application object ends the run after that pass with exit
+// code 1: the help screen it interrupted is not shown by a second one.
 TEST_F(MyApplicationTest, AnErrorEscapingAPassIsShownOnceAndEndsTheRun) {
     FailingConsole failing(FailingConsole::Moment::kFirstCellWrite);
     app::SetExitCode(0);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -33,11 +34,10 @@ namespace {
 } // namespace
 
 int main() {
-#if defined(ORV_STAGE_FILES)
-    return WriteFiles();
-#elif defined(ORV_STAGE_FAILS)
-    return Fail();
-#elif defined(ORV_STAGE_SCROLLS)
+    const std::string_view kind = ORV_STAGE;
+    if (kind == "files")
+        return WriteFiles();
+    if (kind == "fails")
+        return Fail();
     return Scroll();
-#endif
 }
