@@ -9,7 +9,7 @@ namespace orv::solver {
 
 namespace {
 
-constexpr double kWidth = 900.0; // drawing area, pixels
+constexpr double kWidth = 640.0; // drawing area, pixels
 constexpr double kMargin = 70.0; // around it, for supports, diagrams and labels
 constexpr double kTitle = 40.0;  // title band of each panel
 constexpr int kSamples = 12;     // stretches per member along a diagram or deformed shape
