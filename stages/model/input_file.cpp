@@ -105,7 +105,12 @@ class Reader {
     }
 
     void Expect(std::string_view word) {
-        const std::string_view found = Word("\"" + std::string(word) + "\"");
+        // Appended, not "\"" + std::string(word): GCC 12 at -O2 and above takes that for an
+        // overlapping copy (-Wrestrict).
+        std::string quoted = "\"";
+        quoted += word;
+        quoted += '"';
+        const std::string_view found = Word(quoted);
         if (found != word) {
             Fail("atteso \"" + std::string(word) + "\", trovato \"" + Shown(found) + "\"");
         }
