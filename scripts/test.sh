@@ -13,10 +13,10 @@ stage() {
 }
 stage_done() { echo "=== $STAGE_NAME: $((SECONDS - STAGE_START)) s"; }
 
-build() { # build folder, extra configure arguments...
-    local folder=$1
-    shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON "$@" </dev/null
+build() { # build folder, build type, extra configure arguments...
+    local folder=$1 type=$2
+    shift 2
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE="$type" -DORV_WERROR=ON "$@" </dev/null
     cmake --build "$folder" -j "$JOBS" </dev/null
 }
 
@@ -30,21 +30,22 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 stage_done
 
 stage "Linux build"
-build build
+build build Release
 stage_done
 stage "Linux unit tests"
 ctest --test-dir build -LE e2e --output-on-failure -j "$JOBS" </dev/null
 stage_done
 
 stage "sanitizer build"
-build build-asan -DORV_SANITIZE=ON
+build build-asan RelWithDebInfo -DORV_SANITIZE=ON
 stage_done
 stage "sanitizer unit tests"
 ctest --test-dir build-asan -LE e2e --output-on-failure -j "$JOBS" </dev/null
 stage_done
 
 stage "Windows build"
-build build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+# Release, as the program ships (the Linux build too): optimiser warnings must not stop a build.
+build build-win Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 stage_done
 
 stage "Wine set-up"

@@ -17,7 +17,7 @@ void TMyApplication::DoRun() {
         Terminate();
         return;
     }
-    pipeline::RunCalculation(*this);
+    pipeline::RunCalculation(*this, system_);
 }
 
 void TMyApplication::WriteHelp() {

@@ -3,12 +3,19 @@
 #pragma once
 
 #include "app/custom_application.h"
+#include "platform/system_port.h"
 
 namespace orv {
 
 class TMyApplication : public app::TCustomApplication {
   public:
-    TMyApplication() { StopOnException = true; }
+    // `system` runs the calculation's programs and holds its results directory.
+    explicit TMyApplication(platform::SystemPort& system) : system_(system) {
+        StopOnException = true;
+        // A program that cannot be started leaves the calculation undone: a calling script must
+        // not be told it went through.
+        ExceptionExitCode = 1;
+    }
 
     virtual void WriteHelp();
 
@@ -18,6 +25,9 @@ class TMyApplication : public app::TCustomApplication {
 
   protected:
     void DoRun() override;
+
+  private:
+    platform::SystemPort& system_;
 };
 
 } // namespace orv

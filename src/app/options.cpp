@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/message_format.h"
+
 namespace orv::app {
 
 namespace {
@@ -163,19 +165,7 @@ std::string_view NamedOption(std::string_view param, const OptionSyntax& syntax)
 } // namespace
 
 std::string FormatOptionError(std::string_view format, int position, std::string_view text) {
-    std::string message;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd') {
-            message += std::to_string(position);
-            ++i;
-        } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            message.append(text);
-            ++i;
-        } else {
-            message.push_back(format[i]);
-        }
-    }
-    return message;
+    return FormatMessage(format, position, text);
 }
 
 std::string CheckOptions(const std::vector<std::string>& parameters, std::string_view shortOptions,

@@ -23,19 +23,25 @@ void ReportUnhandledError() {
 
 } // namespace
 
-std::int32_t RunProgram(platform::ConsolePort& console, std::string exeName,
-                        std::vector<std::string> parameters, const ApplicationFactory& create) {
-    console::ScreenStartup(console);
-    SetParameters(std::move(exeName), std::move(parameters));
+void RunWithLastResortReport(const std::function<void()>& step) {
     try {
-        std::unique_ptr<TCustomApplication> application = create();
-        application->SetTitle("MyApplication");
-        application->Run();
+        step();
     } catch (...) {
         ReportUnhandledError();
         SetExitCode(kUnhandledErrorExitCode);
     }
-    console::ScreenShutdown();
+}
+
+std::int32_t RunProgram(platform::ConsolePort& console, std::string exeName,
+                        std::vector<std::string> parameters, const ApplicationFactory& create) {
+    RunWithLastResortReport([&] {
+        console::ScreenStartup(console);
+        SetParameters(std::move(exeName), std::move(parameters));
+        std::unique_ptr<TCustomApplication> application = create();
+        application->SetTitle("MyApplication");
+        application->Run();
+    });
+    RunWithLastResortReport([] { console::ScreenShutdown(); });
     return ExitCode();
 }
 

@@ -17,8 +17,13 @@ inline constexpr std::int32_t kUnhandledErrorExitCode = 217;
 
 using ApplicationFactory = std::function<std::unique_ptr<TCustomApplication>()>;
 
-// Returns the process exit code. An error while the object is created or released is reported on
-// standard error as a last resort and gives exit code 217.
+// Runs `step`, a part of the program outside the run loop. An error that escapes it is reported on
+// standard error as a last resort and sets exit code 217.
+void RunWithLastResortReport(const std::function<void()>& step);
+
+// Returns the process exit code. An error outside the run loop (the screen layer's start-up or
+// shut-down, the object's creation or release) is given the last-resort report and exit code 217;
+// the console is given back all the same.
 std::int32_t RunProgram(platform::ConsolePort& console, std::string exeName,
                         std::vector<std::string> parameters, const ApplicationFactory& create);
 

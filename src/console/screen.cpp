@@ -25,7 +25,8 @@ struct ScreenState {
     WindowBounds window{1, 1, 1, 1};
     CursorPosition cursor{1, 1};
     std::string output;
-    std::uint32_t startupCodePage = 0;
+    // Set as start-up gets that far: shut-down gives back only what start-up took.
+    std::optional<std::uint32_t> startupCodePage;
     std::uint32_t flushCodePage = 0;
     std::optional<std::uint32_t> startupInputMode;
     std::optional<Tone> tone;
@@ -177,8 +178,10 @@ void ScreenShutdown() {
     if (state.port == nullptr)
         return;
     platform::ConsolePort& port = Port();
-    state.tone->Shutdown(port);
-    port.SetOutputCodePage(state.startupCodePage);
+    if (state.tone)
+        state.tone->Shutdown(port);
+    if (state.startupCodePage)
+        port.SetOutputCodePage(*state.startupCodePage);
     // Leaving processed input off would take Ctrl+C away from whatever runs in the console next.
     if (state.startupInputMode)
         port.SetInputMode(*state.startupInputMode);
@@ -230,6 +233,14 @@ void Sound(std::uint16_t frequency) {
 
 void NoSound() {
     state.tone->NoSound(Port());
+}
+
+void LendConsoleToChild() {
+    Port().LendToChild();
+}
+
+void TakeConsoleBackFromChild() {
+    Port().TakeBackFromChild();
 }
 
 void WriteChar(char c) {

@@ -33,6 +33,11 @@ void Delay(std::uint16_t ms);
 void Sound(std::uint16_t frequency);
 void NoSound();
 
+// Around a child program that shares the console: the child writes at the cursor in the console's
+// own colour; the layer's next text continues where the child's output ended.
+void LendConsoleToChild();
+void TakeConsoleBackFromChild();
+
 // Pieces shared with the line input.
 platform::ConsolePort& BoundConsole();
 void WriteChar(char c);

@@ -132,6 +132,13 @@ class ConsolePort {
     // Sends the beep-set request: `frequency` for `durationMs` (0xFFFFFFFF: until changed).
     virtual void SetBeepDevice(std::uint32_t frequency, std::uint32_t durationMs) = 0;
     virtual void CloseBeepDevice() = 0;
+
+    // --- sharing the console with a child program ---
+    // A child program is about to write through its standard streams at the console's cursor, in
+    // the console's own colour, with the console input in the mode the program set.
+    virtual void LendToChild() = 0;
+    // The child has ended; the cursor is wherever the child left it.
+    virtual void TakeBackFromChild() = 0;
 };
 
 } // namespace orv::platform

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console_port.h"
+#include "platform/system_port.h"
 
 namespace orv::platform {
 
@@ -27,5 +28,8 @@ std::string GetModuleFileName();
 // The console of this process. Whatever it changes in the terminal or console it puts back when
 // it is destroyed, and on the signals that end the process.
 std::unique_ptr<ConsolePort> OpenSystemConsole();
+
+// The directories, files and child programs of this system.
+std::unique_ptr<SystemPort> OpenSystemServices();
 
 } // namespace orv::platform

@@ -15,6 +15,8 @@ struct Node {
     int id = 0;
     double x = 0.0;
     double y = 0.0;
+
+    friend bool operator==(const Node&, const Node&) = default;
 };
 
 struct Material {
@@ -24,6 +26,8 @@ struct Material {
     double G = 0.0;
     // Weight per unit volume, for self weight; 0 when not given.
     double gamma = 0.0;
+
+    friend bool operator==(const Material&, const Material&) = default;
 };
 
 struct Section {
@@ -32,6 +36,8 @@ struct Section {
     double I = 0.0;
     // Shear area; 0 means the member does not deform in shear.
     double As = 0.0;
+
+    friend bool operator==(const Section&, const Section&) = default;
 };
 
 struct Member {
@@ -43,6 +49,8 @@ struct Member {
     // A hinge releases the bending moment at that end.
     bool hingeI = false;
     bool hingeJ = false;
+
+    friend bool operator==(const Member&, const Member&) = default;
 };
 
 // Components of a node: translations along X and Y, rotation about Z.
@@ -51,6 +59,8 @@ struct Restraint {
     bool ux = false;
     bool uy = false;
     bool rz = false;
+
+    friend bool operator==(const Restraint&, const Restraint&) = default;
 };
 
 struct Spring {
@@ -58,6 +68,8 @@ struct Spring {
     double kx = 0.0;
     double ky = 0.0;
     double kr = 0.0;
+
+    friend bool operator==(const Spring&, const Spring&) = default;
 };
 
 // Prescribed displacements of restrained components, in one load case.
@@ -67,6 +79,8 @@ struct Settlement {
     double ux = 0.0;
     double uy = 0.0;
     double rz = 0.0;
+
+    friend bool operator==(const Settlement&, const Settlement&) = default;
 };
 
 // Forces and moment on a node, global axes, in one load case.
@@ -76,6 +90,8 @@ struct NodalLoad {
     double Fx = 0.0;
     double Fy = 0.0;
     double Mz = 0.0;
+
+    friend bool operator==(const NodalLoad&, const NodalLoad&) = default;
 };
 
 enum class MemberLoadKind {
@@ -100,12 +116,16 @@ struct MemberLoad {
     double qi = 0.0;
     double qj = 0.0;
     double a = 0.0;
+
+    friend bool operator==(const MemberLoad&, const MemberLoad&) = default;
 };
 
 // Self weight gamma * A * factor along -Y on every member, in one load case.
 struct SelfWeight {
     std::string loadCase;
     double factor = 0.0;
+
+    friend bool operator==(const SelfWeight&, const SelfWeight&) = default;
 };
 
 // One term of a combination: the combination is the sum of its cases times their coefficients.
@@ -113,12 +133,16 @@ struct CombinationTerm {
     std::string combination;
     std::string loadCase;
     double coefficient = 0.0;
+
+    friend bool operator==(const CombinationTerm&, const CombinationTerm&) = default;
 };
 
 // How the spreadsheet wrote numbers, so that results go back to it the same way.
 struct SpreadsheetDialect {
     char separator = ';';
     char decimalMark = '.';
+
+    friend bool operator==(const SpreadsheetDialect&, const SpreadsheetDialect&) = default;
 };
 
 struct Model {
@@ -139,6 +163,8 @@ struct Model {
 
     // Load case names in the order they first appear in the spreadsheet.
     std::vector<std::string> loadCases;
+
+    friend bool operator==(const Model&, const Model&) = default;
 };
 
 } // namespace orv::model

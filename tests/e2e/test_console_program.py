@@ -1,6 +1,7 @@
 """End-to-end checks of orvandis and error_probe in a real terminal.
 
-Usage: test_console_program.py --program PATH --error-probe PATH [--wine]
+Usage: test_console_program.py --program PATH --error-probe PATH
+                              [--wine --raw-command-line PATH]
 
 Each check starts a shell in a tmux pane of fixed size, types a command line, waits for the
 shell to come back and reads the pane's cells and colours, the files and the exit code. With
@@ -58,29 +59,40 @@ HELP_ROW_COUNT = 28
 class Platform:
     """How to start the programs in a shell, and what the console looks like there."""
 
-    def __init__(self, program, error_probe, wine):
+    def __init__(self, program, error_probe, wine, raw_command_line):
         self.program = os.path.realpath(program)
         self.error_probe = os.path.realpath(error_probe)
         self.wine = wine
+        self.raw_command_line = raw_command_line and os.path.realpath(raw_command_line)
         self.wine_prefix = None
         # Wine's console draws the start-up colour (light grey) as the terminal's default.
         self.startup_colour = TERMINAL_DEFAULT if wine else LIGHT_GREY
 
     def start(self):
+        # A copy of the program in a folder whose name is not plain ASCII.
+        self.accented_folder = tempfile.mkdtemp(prefix="orv-e2e-")
+        accented = os.path.join(self.accented_folder, "dàti")
+        os.mkdir(accented)
+        self.accented_program = shutil.copy(self.program, accented)
         if self.wine:
             self.wine_prefix = tempfile.mkdtemp(prefix="orv-e2e-wine-")
             subprocess.run(["wineboot", "-i"], env=self._wine_env(), check=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
+        shutil.rmtree(self.accented_folder, ignore_errors=True)
         if self.wine_prefix:
             subprocess.run(["wineserver", "-k"], env=self._wine_env(), check=False)
             shutil.rmtree(self.wine_prefix, ignore_errors=True)
 
     def terminal(self, height=25):
-        env = {"ORV": self.program, "PROBE": self.error_probe}
+        env = {"ORV": self.program, "PROBE": self.error_probe,
+               "ORV_ACCENTED": self.accented_program}
         if self.wine:
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
+            env["RAW_COMMAND_LINE"] = self.raw_command_line
+            # Wine reads command lines and file names, and writes the console, in the locale's
+            # character set; the terminal's is UTF-8.
+            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all", LANG="C.UTF-8")
         return TmuxTerminal(80, height, env)
 
     def command(self, variable, arguments):
@@ -88,11 +100,18 @@ class Platform:
         runner = "wine " if self.wine else ""
         return f'clear; {runner}"${variable}" {arguments}'.rstrip()
 
-    def module_file_name(self):
-        """The program's path as the program itself reports it."""
+    def exact_command(self, arguments):
+        """A command line that clears the screen and starts the program with `arguments` exactly
+        as a Windows command interpreter passes them on, quotes and backslashes included."""
+        line = f'"{self.module_file_name()}" {arguments}'
+        return f"clear; ORV_COMMAND_LINE='{line}' wine \"$RAW_COMMAND_LINE\""
+
+    def module_file_name(self, variable="ORV"):
+        """The path of the program named by `variable` as the program itself reports it."""
+        program = self.accented_program if variable == "ORV_ACCENTED" else self.program
         if self.wine:
-            return "Z:" + self.program.replace("/", "\\")
-        return self.program
+            return "Z:" + program.replace("/", "\\")
+        return program
 
     def _wine_env(self):
         return dict(os.environ, WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
@@ -121,8 +140,14 @@ class ConsoleProgramTest(unittest.TestCase):
             self.assertEqual(cell.fg, colour, f"{where}: {cell}")
             self.assertEqual(cell.bg, 49, f"{where}: {cell}")
 
-    def assert_invalid_option_display(self, arguments, message):
-        terminal, code, screen = self.run_in_terminal("ORV", arguments)
+    def assert_invalid_option_display(self, arguments, message, exact=False):
+        if exact:
+            terminal = PLATFORM.terminal()
+            self.addCleanup(terminal.close)
+            code = terminal.run(PLATFORM.exact_command(arguments))
+            screen = terminal.wait_for_prompt()
+        else:
+            terminal, code, screen = self.run_in_terminal("ORV", arguments)
         self.assertEqual(code, REJECTED_COMMAND_LINE)
         self.assertEqual(screen.text(0), INVALID_OPTION_HEADING, screen)
         # The message starts one row lower, after the heading's last column, and may wrap.
@@ -140,6 +165,7 @@ class ConsoleProgramTest(unittest.TestCase):
             ("file.txt -x", 'Invalid option at position 2: "x".'),
             ("--foo", 'Invalid option at position 1: "foo".'),
             ("--help=", "Option at position 1 does not allow an argument: help."),
+            ("-è", 'Invalid option at position 1: "è".'),
         ]
         if PLATFORM.wine:
             # Only a Windows command line carries its quotes to the program's own splitting.
@@ -147,11 +173,16 @@ class ConsoleProgramTest(unittest.TestCase):
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
                 self.assert_invalid_option_display(arguments, message)
+        if PLATFORM.wine:
+            # A backslash never escapes a quote: the path keeps its final backslash.
+            arguments, message = '"C:\\dati\\" -x', 'Invalid option at position 2: "x".'
+            with self.subTest(exact_command_line=arguments):
+                self.assert_invalid_option_display(arguments, message, exact=True)
 
-    def assert_help_screen(self, arguments, height):
-        terminal, code, screen = self.run_in_terminal("ORV", arguments, height)
+    def assert_help_screen(self, arguments, height, variable="ORV"):
+        terminal, code, screen = self.run_in_terminal(variable, arguments, height)
         self.assertEqual(code, 0)
-        usage = "Usage: " + PLATFORM.module_file_name() + " -h"
+        usage = "Usage: " + PLATFORM.module_file_name(variable) + " -h"
         usage_rows = rows_taken(len(usage), terminal.width)
         # The help ends with the cursor on the row after its last one; rows beyond the pane's
         # bottom row scroll the window up.
@@ -177,12 +208,16 @@ class ConsoleProgramTest(unittest.TestCase):
                 if colour is not None:
                     self.assert_colour(screen.rows[row], colour, f"help row {help_row}")
         self.assertEqual(terminal.cursor(), (2, last_row - scrolled))
+        # The console window scrolls inside itself: rows leaving its top are overwritten.
+        self.assertEqual(terminal.history_size(), 0, "rows went into the scroll-back")
 
     def test_help_screen_rows_and_colours(self):
         # A tall pane shows every row where it was written; a standard one has to scroll.
-        for arguments, height in [("-h", 40), ("--help", 40), ("-h", 25), ("file.txt -h", 25)]:
-            with self.subTest(arguments=arguments, height=height):
-                self.assert_help_screen(arguments, height)
+        cases = [("-h", 40, "ORV"), ("--help", 40, "ORV"), ("-h", 25, "ORV"),
+                 ("file.txt -h", 25, "ORV"), ("-h", 40, "ORV_ACCENTED")]
+        for arguments, height, variable in cases:
+            with self.subTest(arguments=arguments, height=height, program=variable):
+                self.assert_help_screen(arguments, height, variable)
 
     def test_doubled_quotes_inside_a_parameter_are_dropped(self):
         if not PLATFORM.wine:
@@ -257,8 +292,12 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--error-probe", required=True)
     parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--raw-command-line", help="launcher of exact Windows command lines")
     options, rest = parser.parse_known_args()
-    PLATFORM = Platform(options.program, options.error_probe, options.wine)
+    if options.wine and not options.raw_command_line:
+        parser.error("--wine needs --raw-command-line")
+    PLATFORM = Platform(options.program, options.error_probe, options.wine,
+                        options.raw_command_line)
     PLATFORM.start()
     try:
         unittest.main(argv=[sys.argv[0], "-v", *rest])

@@ -41,6 +41,8 @@ class TmuxTerminal:
             f"env -i {exported} bash --norc --noprofile",
         )
         self._tmux("set-option", "-g", "window-size", "manual")
+        # `clear` leaves the scroll-back alone, so it holds only what scrolled off the top.
+        self._tmux("set-option", "-gw", "scroll-on-clear", "off")
         self.wait_for(lambda screen: screen.text(0) == PROMPT.rstrip(), "first prompt")
 
     def close(self):
@@ -124,6 +126,10 @@ class TmuxTerminal:
     def cursor(self):
         x, y = self._tmux("display-message", "-p", "-t", SESSION, "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
+
+    def history_size(self):
+        """Rows in the terminal's scroll-back, above the visible screen."""
+        return int(self._tmux("display-message", "-p", "-t", SESSION, "#{history_size}"))
 
     def _rc_file(self):
         return self.path("rc")

@@ -32,6 +32,7 @@ void MemoryConsole::SetCursorPosition(Coord pos) {
 void MemoryConsole::WriteCells(Coord at, std::string_view chars, std::uint16_t attr) {
     if (redirected)
         return;
+    cellWriteCodePages.push_back(outputCodePage);
     for (char c : chars) {
         if (!Inside(at))
             return;
@@ -141,6 +142,35 @@ void MemoryConsole::SetBeepDevice(std::uint32_t frequency, std::uint32_t duratio
 void MemoryConsole::CloseBeepDevice() {
     ++closeCalls;
     deviceOpen = false;
+}
+
+void MemoryConsole::LendToChild() {
+    lentToChild = true;
+    ++lendings;
+}
+
+void MemoryConsole::TakeBackFromChild() {
+    lentToChild = false;
+}
+
+void MemoryConsole::WriteAsChild(std::string_view text) {
+    for (char c : text) {
+        if (c == '\n') {
+            cursor_.x = 0;
+            ++cursor_.y;
+        } else {
+            At(cursor_.x, cursor_.y) = {c, attr_};
+            ++cursor_.x;
+        }
+        if (cursor_.x == size_.x) {
+            cursor_.x = 0;
+            ++cursor_.y;
+        }
+        if (cursor_.y == size_.y) {
+            ScrollWindowUp({0, 0, size_.x - 1, size_.y - 1}, attr_);
+            --cursor_.y;
+        }
+    }
 }
 
 } // namespace orv::platform

@@ -74,6 +74,8 @@ class MemoryConsole : public ConsolePort {
     bool deviceOpen = false;
     ControlHandler controlHandler = nullptr;
     int codePageChanges = 0;
+    // The output code page in force at each WriteCells call.
+    std::vector<std::uint32_t> cellWriteCodePages;
     int activeWindowCalls = 0;
     std::vector<std::uint32_t> inputWaits;
 
@@ -104,6 +106,15 @@ class MemoryConsole : public ConsolePort {
     bool OpenBeepDevice() override;
     void SetBeepDevice(std::uint32_t frequency, std::uint32_t durationMs) override;
     void CloseBeepDevice() override;
+    void LendToChild() override;
+    void TakeBackFromChild() override;
+
+    // What a child's standard output does to the console while it is lent: the text at the
+    // cursor in the console's own attribute, a line feed to the start of the next row, the whole
+    // buffer scrolling up at its bottom.
+    void WriteAsChild(std::string_view text);
+    bool lentToChild = false;
+    int lendings = 0;
 
   private:
     bool Inside(Coord c) const { return c.x >= 0 && c.y >= 0 && c.x < size_.x && c.y < size_.y; }

@@ -1,9 +1,9 @@
 #include "platform/posix/cell_glyphs.h"
 
-#include "platform/posix/windows_1252.h"
-
 #include <array>
 #include <string>
+
+#include "platform/posix/windows_1252.h"
 
 namespace orv::platform::posix {
 
@@ -30,7 +30,7 @@ char32_t CodePointOf(unsigned char code) {
     if (code == 0x7F) {
         return kDeletePicture;
     }
-    return Windows1252Character(code).value_or(kUndefined);
+    return Windows1252CodePoint(code).value_or(kUndefined);
 }
 
 std::string EncodeUtf8(char32_t codePoint) {

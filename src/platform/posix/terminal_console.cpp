@@ -22,10 +22,11 @@ namespace {
 constexpr std::uint16_t kStartupAttribute = 0x07;
 constexpr Coord kFallbackWindowSize{.x = 80, .y = 24};
 constexpr std::string_view kCursorPositionRequest = "\x1b[6n";
-// Index: at the bottom margin it scrolls the region up by one line; unlike scroll-up (CSI S) the
-// Linux virtual console understands it too.
-constexpr std::string_view kIndex = "\x1b"
-                                    "D";
+// Delete Line: the rows below the cursor move up inside the scrolling region and a blank row
+// comes in at its bottom. Unlike Index or scroll-up at a region that starts on the top line, it
+// never moves the deleted row into the terminal's scroll-back; the Linux virtual console
+// understands it too.
+constexpr std::string_view kDeleteLine = "\x1b[M";
 constexpr std::string_view kResetScrollRegion = "\x1b[r";
 
 int TerminalFdOrNone(int fd) {
@@ -198,10 +199,10 @@ void TerminalConsole::ScrollWindowUp(Rect window, std::uint16_t fillAttr) {
     }
     // The scrolling region spans whole terminal lines, as the console window does.
     std::string bytes = "\x1b[" + std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r';
-    AppendCursorPosition(bytes, Coord{.x = left, .y = bottom});
+    AppendCursorPosition(bytes, Coord{.x = left, .y = top});
     // The line that comes in at the bottom takes the background in force.
     AppendAttribute(bytes, fillAttr);
-    bytes += kIndex;
+    bytes += kDeleteLine;
     bytes += kResetScrollRegion;
     AppendCursorPosition(bytes, cursor_);
     Emit(bytes);
@@ -281,11 +282,43 @@ void TerminalConsole::Sleep(std::uint32_t ms) {
 }
 
 void TerminalConsole::Beep(std::uint32_t, std::uint32_t ms) {
-    // A terminal has no tone of its own pitch: the bell, then the tone's time in silence.
+    // A terminal has no tone of its own pitch: the bell, then the tone's time in silence. Tones
+    // go on with the output redirected: the bell then rings on the controlling terminal.
     if (outputFd_ >= 0) {
         Emit("\a");
+    } else if (options_.controllingTerminal != nullptr) {
+        const int terminal =
+            ::open(options_.controllingTerminal, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (terminal >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(terminal, "\a", 1);
+            ::close(terminal);
+        }
     }
     Sleep(ms);
+}
+
+void TerminalConsole::LendToChild() {
+    if (outputFd_ >= 0) {
+        std::string bytes;
+        if (terminalCursorAway_) {
+            AppendCursorPosition(bytes, cursor_);
+        }
+        bytes += "\x1b[0m";
+        Emit(bytes);
+    }
+    if (hasTerminalMode_) {
+        termios childMode = foundMode_;
+        ApplyProcessedInput(childMode, (inputMode_ & kEnableProcessedInput) != 0, foundMode_);
+        // TCSADRAIN: the program's last output is out before the child's begins.
+        ::tcsetattr(inputFd_, TCSADRAIN, &childMode);
+    }
+}
+
+void TerminalConsole::TakeBackFromChild() {
+    if (hasTerminalMode_) {
+        ::tcsetattr(inputFd_, TCSADRAIN, &programMode_);
+    }
+    InvalidateCursor();
 }
 
 bool TerminalConsole::InsideWindow(Coord at) const {

@@ -35,7 +35,9 @@ struct TerminalConsoleOptions {
     // How long the rest of a key's sequence is waited for before what came is taken as it stands
     // (an Esc on its own is the Esc key).
     std::chrono::milliseconds keySequenceTimeout{100};
-    // Where the cursor is asked for when standard input is not the terminal of standard output.
+    // The controlling terminal: the cursor is asked for there when standard input is not the
+    // terminal of standard output, and the bell rings there when standard output is no terminal.
+    // None: neither happens.
     const char* controllingTerminal = "/dev/tty";
     bool handleTerminationSignals = true;
 };
@@ -83,6 +85,13 @@ class TerminalConsole final : public ConsolePort {
         speaker_.SetTone(frequency);
     }
     void CloseBeepDevice() override { speaker_.Close(); }
+
+    // While a child runs the terminal has the settings found at start-up (the terminal's own
+    // output processing and line editing, for programs that expect them) with the interrupt and
+    // suspend keys as the program's input mode has them, and the terminal's default colours.
+    void LendToChild() override;
+    // The program's settings back; the child moved the cursor, so it is asked for again.
+    void TakeBackFromChild() override;
 
   private:
     void TakeOverTerminalMode();

@@ -1,6 +1,7 @@
 #include "platform/startup.h"
 
 #include "platform/win32/win32_console.h"
+#include "platform/win32/win32_system.h"
 
 namespace orv::platform {
 
@@ -25,6 +26,10 @@ std::string GetModuleFileName() {
 
 std::unique_ptr<ConsolePort> OpenSystemConsole() {
     return std::make_unique<Win32Console>();
+}
+
+std::unique_ptr<SystemPort> OpenSystemServices() {
+    return std::make_unique<Win32System>();
 }
 
 } // namespace orv::platform

@@ -50,6 +50,10 @@ class Win32Console final : public ConsolePort {
     bool OpenBeepDevice() override;
     void SetBeepDevice(std::uint32_t frequency, std::uint32_t durationMs) override;
     void CloseBeepDevice() override;
+    // A child shares the console as it is: the console's own attribute was never changed, and
+    // the input mode the program set is the one the child should have.
+    void LendToChild() override {}
+    void TakeBackFromChild() override {}
 
   private:
     using DefineDosDeviceFunction = BOOL(WINAPI*)(DWORD, LPCSTR, LPCSTR);

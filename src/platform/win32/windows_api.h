@@ -8,5 +8,8 @@
 #endif
 #include <windows.h>
 
+#undef CreateDirectory
+#undef CreateProcess
 #undef DefineDosDevice
+#undef DeleteFile
 #undef GetModuleFileName

@@ -95,14 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    c.SetCursorPosition({3, 4});
                                },
                                "\x1b[5;4H"},
-                    OutputCase{"ScrollUsesARegionAndPutsTheCursorBack",
+                    // Deleting the region's top row keeps it out of the scroll-back.
+                    OutputCase{"ScrollDeletesTheTopRowOfARegionAndPutsTheCursorBack",
                                [](TerminalConsole& c) {
                                    c.SetCursorPosition({5, 11});
                                    c.ScrollWindowUp({0, 0, 39, 11}, 0x07);
                                },
                                "\x1b[12;6H"
-                               "\x1b[1;12r\x1b[12;1H\x1b[0;37;49m\x1b"
-                               "D\x1b[r\x1b[12;6H"},
+                               "\x1b[1;12r\x1b[1;1H\x1b[0;37;49m\x1b[M\x1b[r\x1b[12;6H"},
                     OutputCase{"ScrollOfOneRowBlanksIt",
                                [](TerminalConsole& c) {
                                    c.ScrollWindowUp({0, 3, 39, 3}, 0x07);
@@ -189,8 +189,13 @@ std::string TypedKeys(TerminalConsole& console, std::size_t expected) {
             InputRecord record;
             console.ReadInputRecord(record);
             const KeyEventRecord& key = record.key;
-            keys += key.asciiChar != 0 ? std::string(1, key.asciiChar)
-                                       : "[" + std::to_string(key.virtualScanCode) + "]";
+            if (key.asciiChar != 0) {
+                keys += key.asciiChar;
+            } else { // appended: "[" + std::string&& trips GCC 12's -Wrestrict at -O3
+                keys += '[';
+                keys += std::to_string(key.virtualScanCode);
+                keys += ']';
+            }
         }
         if (count >= expected || std::chrono::steady_clock::now() >= deadline) {
             return keys;
@@ -373,8 +378,10 @@ TEST(TerminalConsoleTest, OutputThatIsNoTerminalReceivesNothing) {
     int pipeFds[2];
     ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
     {
-        TerminalConsole console(TerminalConsoleOptions{
-            .inputFd = pipeFds[0], .outputFd = pipeFds[1], .handleTerminationSignals = false});
+        TerminalConsole console(TerminalConsoleOptions{.inputFd = pipeFds[0],
+                                                       .outputFd = pipeFds[1],
+                                                       .controllingTerminal = nullptr,
+                                                       .handleTerminationSignals = false});
         ScreenBufferInfo info;
         info.attributes = 0x1234;
         EXPECT_FALSE(console.GetScreenBufferInfo(info));
@@ -392,6 +399,25 @@ TEST(TerminalConsoleTest, OutputThatIsNoTerminalReceivesNothing) {
     char buffer[16];
     EXPECT_EQ(::read(pipeFds[0], buffer, sizeof buffer), -1);
     EXPECT_EQ(errno, EAGAIN);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
+
+TEST(TerminalConsoleTest, WithTheOutputRedirectedTheBellRingsOnTheControllingTerminal) {
+    PseudoTerminal terminal;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    {
+        const std::string controlling = terminal.ProgramPath();
+        TerminalConsole console(TerminalConsoleOptions{.inputFd = pipeFds[0],
+                                                       .outputFd = pipeFds[1],
+                                                       .controllingTerminal = controlling.c_str(),
+                                                       .handleTerminationSignals = false});
+        console.Beep(440, 0);
+    }
+    EXPECT_EQ(terminal.ReadOutput(1), "\a");
+    char buffer[16];
+    EXPECT_EQ(::read(pipeFds[0], buffer, sizeof buffer), -1) << "the redirection gets nothing";
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
 }

@@ -33,9 +33,12 @@ TEST(Win32ConsoleTest, ChecksPassInAConsoleOfTheirOwn) {
     char tempFolder[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, tempFolder);
     const std::string report = std::string(tempFolder) + "orv_console_checks.xml";
-    std::string commandLine =
-        "\"" + ProgramPath() +
-        "\" --gtest_filter=Win32ConsoleInConsole.* --gtest_output=xml:" + report;
+    // Appended piece by piece: GCC 12 at -O2 and above takes "text" + std::string&& for an
+    // overlapping copy (-Wrestrict).
+    std::string commandLine = "\"";
+    commandLine += ProgramPath();
+    commandLine += "\" --gtest_filter=Win32ConsoleInConsole.* --gtest_output=xml:";
+    commandLine += report;
     SetEnvironmentVariableA(kInOwnConsole, "1");
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);

@@ -1,0 +1,218 @@
+#include "model/csv_text.h"
+
+#include <cstdint>
+
+namespace orv::model {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Code points of Windows-1252 bytes 0x80..0x9F; the five bytes it leaves undefined keep the C1
+// code point of the same number, as Windows itself converts them.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Length of the well-formed UTF-8 sequence at `at`, or 0 (overlong forms, surrogates and code
+// points above U+10FFFF are not well formed).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&text](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+    const std::uint8_t lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string DecodeToUtf8(std::string_view bytes) {
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    if (IsUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 8);
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 0x80 && byte < 0xA0) {
+            AppendUtf8(text, kWindows1252High[byte - 0x80]);
+        } else {
+            AppendUtf8(text, byte);
+        }
+    }
+    return text;
+}
+
+char DetectSeparator(std::string_view text) {
+    bool quoted = false;
+    bool lineStart = true;
+    bool comment = false;
+    for (const char c : text) {
+        if (!quoted && IsLineEnd(c)) {
+            lineStart = true;
+            comment = false;
+            continue;
+        }
+        if (lineStart && !IsBlank(c)) {
+            comment = c == '#';
+            lineStart = false;
+        }
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted && !comment) {
+            return ';';
+        }
+    }
+    return ',';
+}
+
+void SplitRows(std::string_view text, char separator, FaultList& faults,
+               const std::function<void(const CsvRow&)>& onRow) {
+    CsvRow row;
+    std::size_t at = 0;
+    int line = 1;
+    // Steps over the line end at `at` (CR LF counts as one).
+    const auto passLineEnd = [&] {
+        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+        ++line;
+    };
+    while (at < text.size()) {
+        row.line = line;
+        // The cells' strings are reused from row to row: most rows are alike.
+        std::size_t used = 0;
+        bool rowEnds = false;
+        while (!rowEnds) {
+            if (used == row.cells.size()) {
+                row.cells.emplace_back();
+            }
+            std::string& cell = row.cells[used++];
+            cell.clear();
+            while (at < text.size() && IsBlank(text[at])) {
+                ++at;
+            }
+            if (at < text.size() && text[at] == '"') {
+                const int openLine = line;
+                const int openColumn = static_cast<int>(used);
+                bool closed = false;
+                for (++at; at < text.size();) {
+                    if (text[at] == '"') {
+                        if (at + 1 < text.size() && text[at + 1] == '"') {
+                            cell += '"';
+                            at += 2;
+                            continue;
+                        }
+                        ++at;
+                        closed = true;
+                        break;
+                    }
+                    if (IsLineEnd(text[at])) {
+                        cell += '\n';
+                        passLineEnd();
+                    } else {
+                        cell += text[at++];
+                    }
+                }
+                if (!closed) {
+                    faults.Add(openLine, openColumn,
+                               "virgolette aperte e mai chiuse: il testo tra virgolette deve "
+                               "finire con un'altra virgoletta");
+                }
+                // Whatever follows the closing quote up to the separator belongs to the cell.
+                const std::size_t tail = at;
+                while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
+                    ++at;
+                }
+                cell += Trimmed(text.substr(tail, at - tail));
+            } else {
+                const std::size_t start = at;
+                while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
+                    ++at;
+                }
+                cell.assign(Trimmed(text.substr(start, at - start)));
+            }
+            if (at < text.size() && text[at] == separator) {
+                ++at;
+            } else {
+                rowEnds = true;
+            }
+        }
+        if (at < text.size()) {
+            passLineEnd();
+        }
+        row.end = at;
+        row.cells.resize(used);
+        onRow(row);
+    }
+}
+
+} // namespace orv::model

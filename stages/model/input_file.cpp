@@ -1,0 +1,412 @@
+#include "model/input_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <string_view>
+
+#include "model/faults.h"
+#include "model/load_words.h"
+#include "model/number_text.h"
+
+namespace orv::model {
+namespace {
+
+constexpr std::string_view kMagic = "ORVANDIS-INPUT";
+
+// Builds the file in memory; one write at the end.
+class Writer {
+  public:
+    Writer& Word(std::string_view word) {
+        Gap();
+        text_ += word;
+        return *this;
+    }
+    Writer& Int(long long value) {
+        Gap();
+        char buffer[24];
+        text_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        return *this;
+    }
+    Writer& Number(double value) {
+        Gap();
+        AppendNumber(text_, value);
+        return *this;
+    }
+    Writer& Text(std::string_view value) {
+        Gap();
+        text_ += '"';
+        for (const char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                text_ += '\\';
+                text_ += c;
+            } else if (byte < 32 || byte == 127) {
+                constexpr char kHex[] = "0123456789ABCDEF";
+                text_ += "\\x";
+                text_ += kHex[byte >> 4];
+                text_ += kHex[byte & 15];
+            } else {
+                text_ += c;
+            }
+        }
+        text_ += '"';
+        return *this;
+    }
+    Writer& Flag(bool value) { return Int(value ? 1 : 0); }
+    Writer& Heading(std::string_view name, std::size_t count) {
+        return Word(name).Int(static_cast<long long>(count)).End();
+    }
+    Writer& End() {
+        text_ += '\n';
+        lineStart_ = true;
+        return *this;
+    }
+    const std::string& Result() const { return text_; }
+
+  private:
+    void Gap() {
+        if (!lineStart_) {
+            text_ += ' ';
+        }
+        lineStart_ = false;
+    }
+
+    std::string text_;
+    bool lineStart_ = true;
+};
+
+// Splits the file into words and quoted texts, keeping the line of each for messages.
+class Reader {
+  public:
+    explicit Reader(std::string text) : text_(std::move(text)) {}
+
+    bool AtEnd() {
+        SkipBlanks();
+        return pos_ == text_.size();
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw InputFileError("input.dat, riga " + std::to_string(line_) + ": " + what);
+    }
+
+    std::string_view Word(std::string_view what) {
+        SkipBlanks();
+        if (pos_ == text_.size()) {
+            throw InputFileError("input.dat troncato: manca " + std::string(what) +
+                                 " dopo la riga " + std::to_string(line_));
+        }
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !IsBlank(text_[pos_])) {
+            ++pos_;
+        }
+        return std::string_view(text_).substr(start, pos_ - start);
+    }
+
+    void Expect(std::string_view word) {
+        // Appended, not "\"" + std::string(word): GCC 12 at -O2 and above takes that for an
+        // overlapping copy (-Wrestrict).
+        std::string quoted = "\"";
+        quoted += word;
+        quoted += '"';
+        const std::string_view found = Word(quoted);
+        if (found != word) {
+            Fail("atteso \"" + std::string(word) + "\", trovato \"" + Shown(found) + "\"");
+        }
+    }
+
+    long long Int(std::string_view what, long long low, long long high) {
+        const std::string_view word = Word(what);
+        long long value = 0;
+        const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (result.ec != std::errc() || result.ptr != word.data() + word.size() || value < low ||
+            value > high) {
+            Fail(std::string(what) + " non valido: \"" + Shown(word) + "\"");
+        }
+        return value;
+    }
+
+    int Id(std::string_view what) {
+        return static_cast<int>(
+            Int(what, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+
+    bool Flag(std::string_view what) { return Int(what, 0, 1) == 1; }
+
+    double Number(std::string_view what) {
+        const std::string_view word = Word(what);
+        const std::optional<double> value = ParseNumber(word);
+        if (!value) {
+            Fail(std::string(what) + " non e' un numero: \"" + Shown(word) + "\"");
+        }
+        return *value;
+    }
+
+    // The count of the records that follow a heading: a count that the rest of the file
+    // cannot hold is refused before anything is reserved for it.
+    std::size_t Count(std::string_view heading) {
+        Expect(heading);
+        const auto count =
+            static_cast<std::size_t>(Int("numero di elementi", 0, std::numeric_limits<int>::max()));
+        if (count > text_.size() - pos_) {
+            Fail("troppi elementi in \"" + std::string(heading) + "\" per la lunghezza del file");
+        }
+        return count;
+    }
+
+    std::string Text(std::string_view what) {
+        SkipBlanks();
+        if (pos_ == text_.size()) {
+            Word(what); // reports the truncation
+        }
+        if (text_[pos_] != '"') {
+            Fail(std::string(what) + ": atteso un testo tra virgolette");
+        }
+        std::string value;
+        for (++pos_; pos_ < text_.size() && text_[pos_] != '"'; ++pos_) {
+            char c = text_[pos_];
+            if (c == '\n') {
+                Fail(std::string(what) + ": testo non chiuso");
+            }
+            if (c == '\\') {
+                c = Escaped(what);
+            }
+            value += c;
+        }
+        if (pos_ == text_.size()) {
+            Fail(std::string(what) + ": testo non chiuso");
+        }
+        ++pos_;
+        return value;
+    }
+
+  private:
+    static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    char Escaped(std::string_view what) {
+        if (++pos_ == text_.size()) {
+            Fail(std::string(what) + ": testo non chiuso");
+        }
+        const char c = text_[pos_];
+        if (c == '"' || c == '\\') {
+            return c;
+        }
+        unsigned value = 0;
+        if (c != 'x' || text_.size() - pos_ < 3 ||
+            std::from_chars(&text_[pos_ + 1], &text_[pos_ + 3], value, 16).ptr !=
+                &text_[pos_ + 3]) {
+            Fail(std::string(what) + ": sequenza \\ non valida");
+        }
+        pos_ += 2;
+        return static_cast<char>(value);
+    }
+
+    void SkipBlanks() {
+        while (pos_ < text_.size() && IsBlank(text_[pos_])) {
+            line_ += text_[pos_] == '\n' ? 1 : 0;
+            ++pos_;
+        }
+    }
+
+    std::string text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+};
+
+void ReadVersion(Reader& reader) {
+    if (reader.AtEnd()) {
+        throw InputFileError("input.dat e' vuoto: il preprocessore non lo ha scritto");
+    }
+    if (reader.Word("il nome del formato") != kMagic) {
+        throw InputFileError("input.dat non e' un file di input del solutore ORVANDIS");
+    }
+    const long long version = reader.Int("versione", 0, std::numeric_limits<int>::max());
+    if (version != kInputFileVersion) {
+        throw InputFileError("input.dat e' nella versione " + std::to_string(version) +
+                             " del formato, questo solutore legge la versione " +
+                             std::to_string(kInputFileVersion) +
+                             ": usare preprocessore e solutore dello stesso pacchetto");
+    }
+}
+
+MemberLoadKind ReadKind(Reader& reader) {
+    const std::string_view word = reader.Word("tipo di carico");
+    for (const MemberLoadKind kind : {MemberLoadKind::kDistributed, MemberLoadKind::kPoint}) {
+        if (word == KindWord(kind)) {
+            return kind;
+        }
+    }
+    reader.Fail("tipo di carico non valido");
+}
+
+LoadDirection ReadDirection(Reader& reader) {
+    const std::string_view word = reader.Word("direzione");
+    for (const LoadDirection direction : {LoadDirection::kLocalY, LoadDirection::kLocalX,
+                                          LoadDirection::kGlobalX, LoadDirection::kGlobalY}) {
+        if (word == DirectionWord(direction)) {
+            return direction;
+        }
+    }
+    reader.Fail("direzione del carico non valida");
+}
+
+char ReadCharacter(Reader& reader, std::string_view what) {
+    const std::string text = reader.Text(what);
+    if (text.size() != 1) {
+        reader.Fail(std::string(what) + ": atteso un carattere");
+    }
+    return text[0];
+}
+
+template <typename Item, typename ReadOne>
+void ReadItems(Reader& reader, std::string_view heading, std::vector<Item>& items,
+               ReadOne readOne) {
+    const std::size_t count = reader.Count(heading);
+    items.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        items.push_back(readOne());
+    }
+}
+
+UnknownNumbering ReadUnknowns(Reader& reader, std::size_t nodeCount) {
+    reader.Expect("unknowns");
+    UnknownNumbering numbering;
+    numbering.count =
+        static_cast<int>(reader.Int("numero di incognite", 0, std::numeric_limits<int>::max()));
+    numbering.ofNode.resize(nodeCount);
+    for (std::array<int, 3>& unknowns : numbering.ofNode) {
+        for (int& unknown : unknowns) {
+            unknown = static_cast<int>(
+                reader.Int("numero di incognita", kNoStiffness, numbering.count - 1));
+        }
+    }
+    return numbering;
+}
+
+} // namespace
+
+void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out) {
+    Writer w;
+    w.Word(kMagic).Int(kInputFileVersion).End();
+    w.Word("source").Text(model.sourceFile).End();
+    w.Word("dialect")
+        .Text(std::string(1, model.dialect.separator))
+        .Text(std::string(1, model.dialect.decimalMark))
+        .End();
+    w.Heading("nodes", model.nodes.size());
+    for (const Node& n : model.nodes) {
+        w.Int(n.id).Number(n.x).Number(n.y).End();
+    }
+    w.Heading("materials", model.materials.size());
+    for (const Material& m : model.materials) {
+        w.Int(m.id).Number(m.E).Number(m.G).Number(m.gamma).End();
+    }
+    w.Heading("sections", model.sections.size());
+    for (const Section& s : model.sections) {
+        w.Int(s.id).Number(s.A).Number(s.I).Number(s.As).End();
+    }
+    w.Heading("members", model.members.size());
+    for (const Member& m : model.members) {
+        w.Int(m.id).Int(m.nodeI).Int(m.nodeJ).Int(m.material).Int(m.section);
+        w.Flag(m.hingeI).Flag(m.hingeJ).End();
+    }
+    w.Heading("restraints", model.restraints.size());
+    for (const Restraint& r : model.restraints) {
+        w.Int(r.node).Flag(r.ux).Flag(r.uy).Flag(r.rz).End();
+    }
+    w.Heading("springs", model.springs.size());
+    for (const Spring& s : model.springs) {
+        w.Int(s.node).Number(s.kx).Number(s.ky).Number(s.kr).End();
+    }
+    w.Heading("cases", model.loadCases.size());
+    for (const std::string& name : model.loadCases) {
+        w.Text(name).End();
+    }
+    w.Heading("settlements", model.settlements.size());
+    for (const Settlement& s : model.settlements) {
+        w.Text(s.loadCase).Int(s.node).Number(s.ux).Number(s.uy).Number(s.rz).End();
+    }
+    w.Heading("nodal_loads", model.nodalLoads.size());
+    for (const NodalLoad& l : model.nodalLoads) {
+        w.Text(l.loadCase).Int(l.node).Number(l.Fx).Number(l.Fy).Number(l.Mz).End();
+    }
+    w.Heading("member_loads", model.memberLoads.size());
+    for (const MemberLoad& l : model.memberLoads) {
+        w.Text(l.loadCase).Int(l.member).Word(KindWord(l.kind)).Word(DirectionWord(l.direction));
+        w.Number(l.qi).Number(l.qj).Number(l.a).End();
+    }
+    w.Heading("self_weights", model.selfWeights.size());
+    for (const SelfWeight& s : model.selfWeights) {
+        w.Text(s.loadCase).Number(s.factor).End();
+    }
+    w.Heading("combinations", model.combinations.size());
+    for (const CombinationTerm& t : model.combinations) {
+        w.Text(t.combination).Text(t.loadCase).Number(t.coefficient).End();
+    }
+    w.Word("unknowns").Int(unknowns.count).End();
+    for (const std::array<int, 3>& u : unknowns.ofNode) {
+        w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
+    }
+    w.Word("end").End();
+    out.write(w.Result().data(), static_cast<std::streamsize>(w.Result().size()));
+}
+
+InputFile ReadInputFile(std::istream& in) {
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Reader r(std::move(text));
+    ReadVersion(r);
+    InputFile file;
+    Model& m = file.model;
+    r.Expect("source");
+    m.sourceFile = r.Text("nome del modello");
+    r.Expect("dialect");
+    m.dialect.separator = ReadCharacter(r, "separatore");
+    m.dialect.decimalMark = ReadCharacter(r, "segno decimale");
+    ReadItems(r, "nodes", m.nodes, [&r] {
+        return Node{r.Id("nodo"), r.Number("x"), r.Number("y")};
+    });
+    ReadItems(r, "materials", m.materials, [&r] {
+        return Material{r.Id("materiale"), r.Number("E"), r.Number("G"), r.Number("gamma")};
+    });
+    ReadItems(r, "sections", m.sections, [&r] {
+        return Section{r.Id("sezione"), r.Number("A"), r.Number("I"), r.Number("As")};
+    });
+    ReadItems(r, "members", m.members, [&r] {
+        return Member{r.Id("asta"),    r.Id("nodo_i"),       r.Id("nodo_j"),      r.Id("materiale"),
+                      r.Id("sezione"), r.Flag("cerniera_i"), r.Flag("cerniera_j")};
+    });
+    ReadItems(r, "restraints", m.restraints, [&r] {
+        return Restraint{r.Id("nodo"), r.Flag("ux"), r.Flag("uy"), r.Flag("rz")};
+    });
+    ReadItems(r, "springs", m.springs, [&r] {
+        return Spring{r.Id("nodo"), r.Number("kx"), r.Number("ky"), r.Number("kr")};
+    });
+    ReadItems(r, "cases", m.loadCases, [&r] { return r.Text("caso"); });
+    ReadItems(r, "settlements", m.settlements, [&r] {
+        return Settlement{r.Text("caso"), r.Id("nodo"), r.Number("ux"), r.Number("uy"),
+                          r.Number("rz")};
+    });
+    ReadItems(r, "nodal_loads", m.nodalLoads, [&r] {
+        return NodalLoad{r.Text("caso"), r.Id("nodo"), r.Number("Fx"), r.Number("Fy"),
+                         r.Number("Mz")};
+    });
+    ReadItems(r, "member_loads", m.memberLoads, [&r] {
+        return MemberLoad{r.Text("caso"),  r.Id("asta"),    ReadKind(r),  ReadDirection(r),
+                          r.Number("q_i"), r.Number("q_j"), r.Number("a")};
+    });
+    ReadItems(r, "self_weights", m.selfWeights, [&r] {
+        return SelfWeight{r.Text("caso"), r.Number("fattore")};
+    });
+    ReadItems(r, "combinations", m.combinations, [&r] {
+        return CombinationTerm{r.Text("combinazione"), r.Text("caso"), r.Number("coefficiente")};
+    });
+    file.unknowns = ReadUnknowns(r, m.nodes.size());
+    r.Expect("end");
+    if (!r.AtEnd()) {
+        r.Fail("testo dopo \"end\"");
+    }
+    return file;
+}
+
+} // namespace orv::model

@@ -1,0 +1,67 @@
+// input.dat: the checked, numbered model that the preprocessor hands to the solver.
+//
+// Plain text, one record a line, fields separated by one blank. Numbers are written in their
+// shortest form that reads back to the same double bit for bit (decimal point, never a comma);
+// texts are in double quotes, with \" \\ and \xHH (two hex digits) for a quote, a backslash
+// and any byte below 32 or 127. The first line names the format and its version, so a solver
+// of another version refuses the file instead of misreading it; the last line is "end", so a
+// truncated file is refused too.
+//
+//   ORVANDIS-INPUT 1
+//   source "<model file name>"
+//   dialect "<separator>" "<decimal mark>"
+//   nodes <n>               then n lines: id x y
+//   materials <n>           then n lines: id E G gamma
+//   sections <n>            then n lines: id A I As
+//   members <n>             then n lines: id node_i node_j material section hinge_i hinge_j
+//   restraints <n>          then n lines: node ux uy rz              (1 restrained, 0 free)
+//   springs <n>             then n lines: node kx ky kr
+//   cases <n>               then n lines: "<load case>"              (first appearance order)
+//   settlements <n>         then n lines: "<case>" node ux uy rz
+//   nodal_loads <n>         then n lines: "<case>" node Fx Fy Mz
+//   member_loads <n>        then n lines: "<case>" member kind direction qi qj a
+//                                 kind: distribuito | concentrato
+//                                 direction: locale | assiale | X | Y
+//   self_weights <n>        then n lines: "<case>" factor
+//   combinations <n>        then n lines: "<combination>" "<case>" coefficient
+//   unknowns <count>        then one line per node, in the order of "nodes": the unknown
+//                           numbers of ux uy rz, -1 restrained, -2 no stiffness there
+//                           (see unknown_numbering.h)
+//   end
+//
+// Items keep the user's ids and the order of the spreadsheet; every reference in the file
+// names an existing item (the preprocessor writes the file only for a model that passed its
+// checks).
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "model/model.h"
+#include "model/unknown_numbering.h"
+
+namespace orv::model {
+
+inline constexpr int kInputFileVersion = 1;
+
+struct InputFile {
+    Model model;
+    UnknownNumbering unknowns;
+};
+
+// A file that cannot be read as input.dat of this version; the message (Italian, ASCII) says
+// why and where, and is meant for the user.
+class InputFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out);
+
+// Reads the whole stream. Throws InputFileError for an empty, foreign, other-version,
+// truncated or malformed file.
+InputFile ReadInputFile(std::istream& in);
+
+} // namespace orv::model

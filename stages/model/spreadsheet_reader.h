@@ -1,0 +1,57 @@
+// The reader of the user's spreadsheet (CSV, either dialect): sections of named columns turned
+// into a Model, every fault of the text placed at its row and column.
+//
+// A section starts with a row whose first cell is its name (NODI, MATERIALI, SEZIONI, ASTE,
+// VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI); the
+// next row names its columns, in any order and case; data rows follow up to the next section.
+// Rows whose first cell begins with "#" are comments; rows of empty cells are skipped.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/faults.h"
+#include "model/model.h"
+
+namespace orv::model {
+
+// Where the items of one section came from, for messages about them.
+struct SectionPlaces {
+    int row = 0; // row of the section's name; 0 when the spreadsheet has none
+    // Names of the columns of the header row, lower case, with their column numbers.
+    std::vector<std::pair<std::string, int>> columns;
+    // Row of each item, in the order of the model's list of those items.
+    std::vector<int> rows;
+    // Whether a cell of that row was faulty (and read as zero): checks of the values it gave
+    // would only add faults of their own.
+    std::vector<bool> faulty;
+
+    // The column number of a column, given by its lower-case name; 0 when absent.
+    int Column(std::string_view name) const;
+};
+
+struct SourcePlaces {
+    SectionPlaces nodes, materials, sections, members, restraints, springs, settlements, nodalLoads,
+        memberLoads, selfWeights, combinations;
+};
+
+struct SpreadsheetRead {
+    Model model;
+    SourcePlaces places;
+};
+
+// Called now and then with how much of the text has been read.
+using ReadProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Reads the file's bytes, reporting every faulty cell in `faults`. An item whose own number or
+// a reference cannot be read is left out; one with another bad cell is kept with that value at
+// zero, so that references to it add no faults of their own. The model's sourceFile is
+// `fileName`.
+SpreadsheetRead ReadSpreadsheet(std::string_view bytes, const std::string& fileName,
+                                FaultList& faults, const ReadProgress& progress = {});
+
+} // namespace orv::model

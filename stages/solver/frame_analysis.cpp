@@ -1,0 +1,347 @@
+#include "solver/frame_analysis.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "solver/mechanism.h"
+#include "solver/stiffness.h"
+
+namespace orv::solver {
+
+SpanLoad Analysis::LoadOn(std::size_t state, std::size_t member) const {
+    if (state < frame.cases.size()) {
+        return frame.cases[state].span[member];
+    }
+    SpanLoad sum;
+    for (const CombinationTerm& t : frame.combinations[state - frame.cases.size()].terms) {
+        sum.AddScaled(frame.cases[t.loadCase].span[member], t.coefficient);
+    }
+    return sum;
+}
+
+Vector6 Analysis::LocalDisplacements(std::size_t state, std::size_t member) const {
+    const FrameMember& m = frame.members[member];
+    const auto& u = states[state].displacements;
+    Vector6 global;
+    for (int c = 0; c < 3; ++c) {
+        global(c) = u[m.nodeI][c];
+        global(3 + c) = u[m.nodeJ][c];
+    }
+    return ToLocal(global, m.c, m.s);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Stopwatch {
+  public:
+    explicit Stopwatch(SolveRecord& record) : record_(record) {}
+    void Lap(const std::string& step) {
+        const Clock::time_point now = Clock::now();
+        record_.timings.push_back({step, std::chrono::duration<double>(now - last_).count()});
+        last_ = now;
+    }
+
+  private:
+    SolveRecord& record_;
+    Clock::time_point last_ = Clock::now();
+};
+
+// Reports the percentage of a long loop in steps of ten.
+class PercentCounter {
+  public:
+    PercentCounter(const Progress& progress, std::size_t total)
+        : progress_(progress), total_(total) {}
+    void Done(std::size_t count) {
+        const int percent = total_ == 0 ? 100 : static_cast<int>(count * 100 / total_);
+        if (percent / 10 > reported_ / 10) {
+            reported_ = percent;
+            progress_.percent(percent);
+        }
+    }
+
+  private:
+    const Progress& progress_;
+    std::size_t total_;
+    int reported_ = 0;
+};
+
+// A load on a component that nothing holds cannot be carried.
+void CheckLoadsOnLooseComponents(const Frame& frame) {
+    std::vector<FreeNode> loose;
+    for (const LoadCase& c : frame.cases) {
+        for (const NodeLoad& l : c.nodal) {
+            FreeNode node{frame.nodes[l.node].id, {false, false, false}};
+            for (int k = 0; k < 3; ++k) {
+                node.components[k] =
+                    l.value[k] != 0.0 && frame.nodes[l.node].equation[k] == kUndefined;
+            }
+            if (node.components[0] || node.components[1] || node.components[2]) {
+                loose.push_back(node);
+            }
+        }
+    }
+    if (!loose.empty()) {
+        throw MechanismError(std::move(loose), false);
+    }
+}
+
+// Prescribed displacements of one case, per node (all zero when the case has none).
+std::vector<std::array<double, 3>> Prescribed(const Frame& frame, const LoadCase& c) {
+    std::vector<std::array<double, 3>> u(frame.nodes.size(), {0.0, 0.0, 0.0});
+    for (const NodeLoad& s : c.settlements) {
+        for (int k = 0; k < 3; ++k) {
+            u[s.node][k] += s.value[k];
+        }
+    }
+    return u;
+}
+
+Vector6 EndValues(const std::vector<std::array<double, 3>>& u, const FrameMember& m) {
+    Vector6 v;
+    for (int c = 0; c < 3; ++c) {
+        v(c) = u[m.nodeI][c];
+        v(3 + c) = u[m.nodeJ][c];
+    }
+    return v;
+}
+
+// The right-hand side of a case: nodal loads, the span loads through the clamped members' end
+// forces, and the settlements through the stiffness of the members they move.
+Eigen::VectorXd RightHandSide(const Frame& frame, const LoadCase& c) {
+    Eigen::VectorXd f = Eigen::VectorXd::Zero(frame.unknowns);
+    for (const NodeLoad& l : c.nodal) {
+        for (int k = 0; k < 3; ++k) {
+            const int e = frame.nodes[l.node].equation[k];
+            if (e >= 0) {
+                f(e) += l.value[k];
+            }
+        }
+    }
+    const std::vector<std::array<double, 3>> prescribed = Prescribed(frame, c);
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        const FrameMember& m = frame.members[n];
+        const Vector6 settled = EndValues(prescribed, m);
+        if (c.span[n].empty() && settled.isZero(0.0)) {
+            continue;
+        }
+        const TimoshenkoMember element = m.Element();
+        const Vector6 local = element.EndForces(ToLocal(settled, m.c, m.s), c.span[n]);
+        const Vector6 global = ToGlobal(local, m.c, m.s);
+        const std::array<int, 6> eq = frame.MemberEquations(m);
+        for (int a = 0; a < 6; ++a) {
+            if (eq[a] >= 0) {
+                f(eq[a]) -= global(a);
+            }
+        }
+    }
+    return f;
+}
+
+double RelativeResidual(const SparseMatrix& upper, const Eigen::VectorXd& u,
+                        const Eigen::VectorXd& f) {
+    if (u.size() == 0) {
+        return 0.0;
+    }
+    const Eigen::VectorXd r = upper.selfadjointView<Eigen::Upper>() * u - f;
+    const double scale = f.norm();
+    return scale > 0.0 ? r.norm() / scale : r.norm();
+}
+
+Resultant AppliedLoads(const Frame& frame, const LoadCase& c, double& magnitude) {
+    Resultant r;
+    auto add = [&](double x, double y, double fx, double fy, double mz) {
+        r.fx += fx;
+        r.fy += fy;
+        r.mz += mz + x * fy - y * fx;
+        magnitude += std::abs(fx) + std::abs(fy);
+    };
+    for (const NodeLoad& l : c.nodal) {
+        const FrameNode& n = frame.nodes[l.node];
+        add(n.x, n.y, l.value[kUx], l.value[kUy], l.value[kRz]);
+    }
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        if (c.span[n].empty()) {
+            continue;
+        }
+        const FrameMember& m = frame.members[n];
+        const LoadMoments moments = MomentsOf(c.span[n], m.properties.length);
+        const double along = moments.axial[0];
+        const double across = moments.transverse[0];
+        const FrameNode& i = frame.nodes[m.nodeI];
+        add(i.x, i.y, m.c * along - m.s * across, m.s * along + m.c * across,
+            moments.transverse[1]);
+    }
+    return r;
+}
+
+double RelativeError(const EquilibriumCheck& e, double size, double magnitude) {
+    const double fx = std::abs(e.loads.fx + e.reactions.fx);
+    const double fy = std::abs(e.loads.fy + e.reactions.fy);
+    const double mz = std::abs(e.loads.mz + e.reactions.mz) / (size > 0.0 ? size : 1.0);
+    const double worst = std::max(fx, std::max(fy, mz));
+    return magnitude > 0.0 ? worst / magnitude : worst;
+}
+
+// End forces, reactions and the equilibrium check of a case from its displacements.
+void Recover(const Frame& frame, const LoadCase& c, LoadState& state, PercentCounter& counter,
+             std::size_t& done) {
+    const std::size_t nodes = frame.nodes.size();
+    std::vector<std::array<double, 3>> balance(nodes, {0.0, 0.0, 0.0});
+    state.endForces.resize(frame.members.size());
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        const FrameMember& m = frame.members[n];
+        const TimoshenkoMember element = m.Element();
+        const Vector6 local = ToLocal(EndValues(state.displacements, m), m.c, m.s);
+        state.endForces[n] = element.EndForces(local, c.span[n]);
+        const Vector6 global = ToGlobal(state.endForces[n], m.c, m.s);
+        for (int k = 0; k < 3; ++k) {
+            balance[m.nodeI][k] += global(k);
+            balance[m.nodeJ][k] += global(3 + k);
+        }
+        counter.Done(++done);
+    }
+    for (const NodeLoad& l : c.nodal) {
+        for (int k = 0; k < 3; ++k) {
+            balance[l.node][k] -= l.value[k];
+        }
+    }
+    double magnitude = 0.0;
+    state.equilibrium.loads = AppliedLoads(frame, c, magnitude);
+    state.reactions.assign(nodes, {0.0, 0.0, 0.0});
+    Resultant& sum = state.equilibrium.reactions;
+    for (std::size_t n = 0; n < nodes; ++n) {
+        const FrameNode& node = frame.nodes[n];
+        for (int k = 0; k < 3; ++k) {
+            if (node.restrained[k] || node.spring[k] != 0.0) {
+                state.reactions[n][k] = balance[n][k];
+            }
+        }
+        const auto& r = state.reactions[n];
+        sum.fx += r[kUx];
+        sum.fy += r[kUy];
+        sum.mz += r[kRz] + node.x * r[kUy] - node.y * r[kUx];
+        magnitude += std::abs(r[kUx]) + std::abs(r[kUy]);
+    }
+    state.equilibrium.relativeError = RelativeError(state.equilibrium, frame.Size(), magnitude);
+}
+
+void Superpose(LoadState& out, const LoadState& in, double factor) {
+    for (std::size_t n = 0; n < out.displacements.size(); ++n) {
+        for (int k = 0; k < 3; ++k) {
+            out.displacements[n][k] += factor * in.displacements[n][k];
+            out.reactions[n][k] += factor * in.reactions[n][k];
+        }
+    }
+    for (std::size_t m = 0; m < out.endForces.size(); ++m) {
+        out.endForces[m] += factor * in.endForces[m];
+    }
+    auto add = [factor](Resultant& to, const Resultant& from) {
+        to.fx += factor * from.fx;
+        to.fy += factor * from.fy;
+        to.mz += factor * from.mz;
+    };
+    add(out.equilibrium.loads, in.equilibrium.loads);
+    add(out.equilibrium.reactions, in.equilibrium.reactions);
+}
+
+} // namespace
+
+Analysis Analyse(Frame frame, const Progress& progress) {
+    Analysis analysis;
+    analysis.frame = std::move(frame);
+    const Frame& f = analysis.frame;
+    SolveRecord& record = analysis.record;
+    Stopwatch watch(record);
+    CheckLoadsOnLooseComponents(f);
+
+    progress.step("Assemblaggio della matrice di rigidezza");
+    const Stiffness k = AssembleStiffness(f);
+    record.unknowns = f.unknowns;
+    record.stiffnessNonZeros = k.upper.nonZeros();
+    record.ordering = "AMD (minimo grado approssimato)";
+    watch.Lap("assemblaggio");
+
+    Factorization ldlt;
+    if (f.unknowns > 0) {
+        progress.step("Ordinamento AMD e analisi simbolica");
+        ldlt.analyzePattern(k.upper);
+        watch.Lap("ordinamento e analisi simbolica");
+        progress.step("Fattorizzazione LDLT");
+        ldlt.factorize(k.upper);
+        watch.Lap("fattorizzazione");
+        const int weak = FirstWeakPivot(ldlt, k.scale);
+        if (weak >= 0) {
+            progress.step("Ricerca dei moti liberi");
+            throw DescribeMechanism(f, k, ldlt, weak);
+        }
+        record.factorNonZeros = ldlt.matrixL().nestedExpression().nonZeros();
+    }
+
+    progress.step("Soluzione dei casi di carico");
+    const std::size_t cases = f.cases.size();
+    Eigen::MatrixXd rhs(f.unknowns, static_cast<Eigen::Index>(cases));
+    for (std::size_t c = 0; c < cases; ++c) {
+        rhs.col(static_cast<Eigen::Index>(c)) = RightHandSide(f, f.cases[c]);
+    }
+    Eigen::MatrixXd solution = rhs;
+    if (f.unknowns > 0 && cases > 0) {
+        solution = ldlt.solve(rhs);
+    }
+    if (!solution.allFinite()) {
+        throw ModelError("la soluzione contiene valori non finiti:\n"
+                         "il modello e' numericamente mal condizionato.");
+    }
+    watch.Lap("soluzione");
+
+    progress.step("Sollecitazioni delle aste e reazioni vincolari");
+    PercentCounter counter(progress, cases * f.members.size());
+    std::size_t done = 0;
+    for (std::size_t c = 0; c < cases; ++c) {
+        const auto column = static_cast<Eigen::Index>(c);
+        LoadState state;
+        state.name = f.cases[c].name;
+        state.displacements = Prescribed(f, f.cases[c]);
+        for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+            for (int comp = 0; comp < 3; ++comp) {
+                const int e = f.nodes[n].equation[comp];
+                if (e >= 0) {
+                    state.displacements[n][comp] = solution(e, column);
+                }
+            }
+        }
+        state.residual = RelativeResidual(k.upper, solution.col(column), rhs.col(column));
+        Recover(f, f.cases[c], state, counter, done);
+        analysis.states.push_back(std::move(state));
+    }
+    for (const Combination& comb : f.combinations) {
+        LoadState state;
+        state.name = comb.name;
+        state.combination = true;
+        state.displacements.assign(f.nodes.size(), {0.0, 0.0, 0.0});
+        state.reactions.assign(f.nodes.size(), {0.0, 0.0, 0.0});
+        state.endForces.assign(f.members.size(), Vector6::Zero());
+        Eigen::VectorXd u = Eigen::VectorXd::Zero(f.unknowns);
+        Eigen::VectorXd load = Eigen::VectorXd::Zero(f.unknowns);
+        double magnitude = 0.0;
+        for (const CombinationTerm& t : comb.terms) {
+            Superpose(state, analysis.states[t.loadCase], t.coefficient);
+            u += t.coefficient * solution.col(t.loadCase);
+            load += t.coefficient * rhs.col(t.loadCase);
+            double applied = 0.0;
+            AppliedLoads(f, f.cases[t.loadCase], applied);
+            magnitude += std::abs(t.coefficient) * applied;
+        }
+        for (const auto& r : state.reactions) {
+            magnitude += std::abs(r[kUx]) + std::abs(r[kUy]);
+        }
+        state.residual = RelativeResidual(k.upper, u, load);
+        state.equilibrium.relativeError = RelativeError(state.equilibrium, f.Size(), magnitude);
+        analysis.states.push_back(std::move(state));
+    }
+    watch.Lap("sollecitazioni e reazioni");
+    return analysis;
+}
+
+} // namespace orv::solver

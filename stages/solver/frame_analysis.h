@@ -1,0 +1,80 @@
+// The linear analysis of a frame: the stiffness assembled once and factorised once, every load
+// case solved as a right-hand side, combinations by superposition of the case results; then
+// node displacements, support reactions, member end forces and the equilibrium check of each.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "solver/frame.h"
+
+namespace orv::solver {
+
+// Forces and the moment about the origin of the global axes.
+struct Resultant {
+    double fx = 0.0;
+    double fy = 0.0;
+    double mz = 0.0;
+};
+
+struct EquilibriumCheck {
+    Resultant loads;
+    Resultant reactions;
+    // |loads + reactions| over the size of the forces involved (moments over the model's size).
+    double relativeError = 0.0;
+};
+
+// The results of one load case or one combination.
+struct LoadState {
+    std::string name;
+    bool combination = false;
+    // Global components per node; an undefined rotation holds 0.
+    std::vector<std::array<double, 3>> displacements;
+    // Forces and moments the supports (restraints and springs) exert on each node; 0 for
+    // components with neither.
+    std::vector<std::array<double, 3>> reactions;
+    // Per member, local axes: the forces the nodes exert on it.
+    std::vector<Vector6> endForces;
+    EquilibriumCheck equilibrium;
+    // |K u - f| / |f| of the solve; for a combination, of its superposed vectors.
+    double residual = 0.0;
+};
+
+struct Timing {
+    std::string step;
+    double seconds = 0.0;
+};
+
+// The working record of the solve.
+struct SolveRecord {
+    int unknowns = 0;
+    long long stiffnessNonZeros = 0; // upper triangle with the diagonal
+    long long factorNonZeros = 0;    // strictly below the diagonal of L
+    std::string ordering;
+    std::vector<Timing> timings;
+};
+
+struct Analysis {
+    Frame frame;
+    std::vector<LoadState> states; // the cases, then the combinations
+    SolveRecord record;
+
+    // The span load of a member in a state (a combination's is the sum of its cases').
+    SpanLoad LoadOn(std::size_t state, std::size_t member) const;
+    // The member's end displacements in local axes, from its nodes'.
+    Vector6 LocalDisplacements(std::size_t state, std::size_t member) const;
+};
+
+// Called with the name of each step as it starts and with the percentage done of long steps.
+struct Progress {
+    std::function<void(const std::string& step)> step = [](const std::string&) {};
+    std::function<void(int percent)> percent = [](int) {};
+};
+
+// Throws ModelError for a model it cannot analyse and MechanismError for a frame that is free
+// to move.
+Analysis Analyse(Frame frame, const Progress& progress = {});
+
+} // namespace orv::solver

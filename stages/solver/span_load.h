@@ -1,0 +1,40 @@
+// Loads along one member in its local axes: a linear distributed load over the whole span (per
+// unit length of the member) and point forces inside it. Every load kind of the model reduces to
+// this: distributed loads in any direction, point loads and self weight.
+#pragma once
+
+#include <vector>
+
+namespace orv::solver {
+
+struct PointForce {
+    // Distance from the i end.
+    double a = 0.0;
+    double px = 0.0; // along local x
+    double py = 0.0; // along local y
+};
+
+struct SpanLoad {
+    // Distributed load at the i end and at the j end, linear between; local components.
+    double pxI = 0.0;
+    double pxJ = 0.0;
+    double pyI = 0.0;
+    double pyJ = 0.0;
+    std::vector<PointForce> points;
+
+    bool empty() const {
+        return pxI == 0.0 && pxJ == 0.0 && pyI == 0.0 && pyJ == 0.0 && points.empty();
+    }
+    // this += factor * other.
+    void AddScaled(const SpanLoad& other, double factor);
+};
+
+// Moments of the load about the i end over a span of the given length: axial[n] = integral of
+// px(s) s^n ds plus the point forces' px a^n, transverse[n] likewise for py.
+struct LoadMoments {
+    double axial[2] = {0.0, 0.0};
+    double transverse[4] = {0.0, 0.0, 0.0, 0.0};
+};
+LoadMoments MomentsOf(const SpanLoad& load, double length);
+
+} // namespace orv::solver

@@ -1,0 +1,147 @@
+#include "model/input_file.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace orv::model {
+namespace {
+
+// A model with an item of every kind, odd texts and numbers that are hard to write exactly.
+Model SampleModel() {
+    Model m;
+    m.sourceFile = "telaio \"nuovo\" \\ prova.csv";
+    m.dialect = {';', ','};
+    m.nodes = {{1, 0.0, 0.0}, {2, 0.1, 3.0000000000000004}, {7, -1e-310, 1.7976931348623157e308}};
+    m.materials = {{1, 210e6, 210e6 / 2.6, 78.5}};
+    m.sections = {{3, 0.0042, 1.2345678901234567e-5, 0.0}};
+    m.members = {{10, 1, 2, 1, 3, false, true}, {11, 2, 7, 1, 3, true, false}};
+    m.restraints = {{1, true, true, true}};
+    m.springs = {{7, 0.0, 1e4, 0.0}};
+    m.loadCases = {"G1", "Q \"vento\"\nriga", "caff\xc3\xa8"};
+    m.settlements = {{"G1", 1, 0.0, -0.01, 0.0}};
+    m.nodalLoads = {{"Q \"vento\"\nriga", 2, 10.0, -0.0, 1.0 / 3.0}};
+    m.memberLoads = {
+        {"G1", 10, MemberLoadKind::kDistributed, LoadDirection::kGlobalY, -5, -7, 0},
+        {"caff\xc3\xa8", 11, MemberLoadKind::kPoint, LoadDirection::kLocalX, 2, 0, 1.5},
+        {"G1", 11, MemberLoadKind::kPoint, LoadDirection::kLocalY, 1, 0, 0.5},
+        {"G1", 10, MemberLoadKind::kDistributed, LoadDirection::kGlobalX, 1, 1, 0}};
+    m.selfWeights = {{"G1", 1.0}};
+    m.combinations = {{"SLU", "G1", 1.3}, {"SLU", "Q \"vento\"\nriga", 1.5}};
+    return m;
+}
+
+UnknownNumbering SampleUnknowns() {
+    UnknownNumbering u;
+    u.ofNode = {{kRestrained, kRestrained, kRestrained}, {0, 1, 2}, {3, 4, kNoStiffness}};
+    u.count = 5;
+    return u;
+}
+
+std::string Written(const Model& model, const UnknownNumbering& unknowns) {
+    std::ostringstream out;
+    WriteInputFile(model, unknowns, out);
+    return out.str();
+}
+
+InputFile ReadBack(const std::string& text) {
+    std::istringstream in(text);
+    return ReadInputFile(in);
+}
+
+TEST(InputFile, ModelAndUnknownsReadBackAsWritten) {
+    const InputFile file = ReadBack(Written(SampleModel(), SampleUnknowns()));
+    EXPECT_EQ(file.model, SampleModel());
+    EXPECT_EQ(file.unknowns, SampleUnknowns());
+}
+
+TEST(InputFile, NumbersReadBackBitForBit) {
+    const double hard[] = {0.1,
+                           -0.0,
+                           1.0 / 3.0,
+                           5e-324,
+                           2.2250738585072009e-308,
+                           std::numeric_limits<double>::max(),
+                           -std::numeric_limits<double>::min(),
+                           123456789.12345678,
+                           0.30000000000000004,
+                           std::nextafter(1.0, 2.0)};
+    Model model;
+    for (const double x : hard) {
+        model.nodes.push_back({static_cast<int>(model.nodes.size()) + 1, x, -x});
+    }
+    UnknownNumbering unknowns;
+    unknowns.ofNode.assign(model.nodes.size(), {kNoStiffness, kNoStiffness, kNoStiffness});
+    const InputFile file = ReadBack(Written(model, unknowns));
+    ASSERT_EQ(file.model.nodes.size(), model.nodes.size());
+    for (std::size_t k = 0; k < model.nodes.size(); ++k) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(file.model.nodes[k].x),
+                  std::bit_cast<std::uint64_t>(model.nodes[k].x))
+            << model.nodes[k].x;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(file.model.nodes[k].y),
+                  std::bit_cast<std::uint64_t>(model.nodes[k].y))
+            << model.nodes[k].y;
+    }
+}
+
+TEST(InputFile, FirstLineNamesFormatAndVersion) {
+    EXPECT_EQ(Written(Model{}, UnknownNumbering{}).substr(0, 17), "ORVANDIS-INPUT 1\n");
+}
+
+// Every cut of the file at a line end is refused: a solver never works on part of a model.
+TEST(InputFile, EveryTruncationIsRefused) {
+    const std::string text = Written(SampleModel(), SampleUnknowns());
+    for (std::size_t cut = text.find('\n'); cut + 1 < text.size(); cut = text.find('\n', cut + 1)) {
+        EXPECT_THROW(ReadBack(text.substr(0, cut + 1)), InputFileError) << "cut at " << cut;
+    }
+}
+
+std::string ErrorOf(const std::string& text) {
+    try {
+        ReadBack(text);
+    } catch (const InputFileError& error) {
+        return error.what();
+    }
+    return "(accepted)";
+}
+
+TEST(InputFile, RefusalsSayWhy) {
+    const std::string good = Written(SampleModel(), SampleUnknowns());
+    struct Case {
+        std::string text;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"", "e' vuoto"},
+        {"\n \n", "e' vuoto"},
+        {"nodes 0\n", "non e' un file di input del solutore"},
+        {"ORVANDIS-INPUT 2\nsource \"x\"\n", "versione 2 del formato, questo solutore legge la "
+                                             "versione 1"},
+        {good.substr(0, good.find("members")), "troncato: manca \"members\""},
+        {good + "altro\n", "riga 42: testo dopo \"end\""},
+        {"ORVANDIS-INPUT 1\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n",
+         "riga 5: x non e' un numero: \"0,5\""},
+        {"ORVANDIS-INPUT 1\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n",
+         "troppi elementi"},
+        {"ORVANDIS-INPUT 1\nsource \"x\ndialect", "testo non chiuso"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(ErrorOf(c.text).find(c.words), std::string::npos)
+            << ErrorOf(c.text) << "\nfor: " << c.text.substr(0, 60);
+    }
+}
+
+TEST(InputFile, UnknownNumbersOutsideTheirRangeAreRefused) {
+    std::string text = Written(SampleModel(), SampleUnknowns());
+    const std::string line = "\n3 4 -2\n";
+    text.replace(text.find(line), line.size(), "\n3 5 -2\n");
+    EXPECT_NE(ErrorOf(text).find("numero di incognita non valido: \"5\""), std::string::npos)
+        << ErrorOf(text);
+}
+
+} // namespace
+} // namespace orv::model
