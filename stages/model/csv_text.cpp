@@ -148,16 +148,21 @@ void SplitRows(std::string_view text, char separator, FaultList& faults,
     };
     while (at < text.size()) {
         row.line = line;
-        row.cells.clear();
+        // The cells' strings are reused from row to row: most rows are alike.
+        std::size_t used = 0;
         bool rowEnds = false;
         while (!rowEnds) {
-            std::string cell;
+            if (used == row.cells.size()) {
+                row.cells.emplace_back();
+            }
+            std::string& cell = row.cells[used++];
+            cell.clear();
             while (at < text.size() && IsBlank(text[at])) {
                 ++at;
             }
             if (at < text.size() && text[at] == '"') {
                 const int openLine = line;
-                const int openColumn = static_cast<int>(row.cells.size()) + 1;
+                const int openColumn = static_cast<int>(used);
                 bool closed = false;
                 for (++at; at < text.size();) {
                     if (text[at] == '"') {
@@ -195,7 +200,6 @@ void SplitRows(std::string_view text, char separator, FaultList& faults,
                 }
                 cell.assign(Trimmed(text.substr(start, at - start)));
             }
-            row.cells.push_back(std::move(cell));
             if (at < text.size() && text[at] == separator) {
                 ++at;
             } else {
@@ -206,6 +210,7 @@ void SplitRows(std::string_view text, char separator, FaultList& faults,
             passLineEnd();
         }
         row.end = at;
+        row.cells.resize(used);
         onRow(row);
     }
 }

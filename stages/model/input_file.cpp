@@ -7,30 +7,13 @@
 #include <string_view>
 
 #include "model/faults.h"
+#include "model/load_words.h"
 #include "model/number_text.h"
 
 namespace orv::model {
 namespace {
 
 constexpr std::string_view kMagic = "ORVANDIS-INPUT";
-
-std::string_view KindName(MemberLoadKind kind) {
-    return kind == MemberLoadKind::kPoint ? "concentrato" : "distribuito";
-}
-
-std::string_view DirectionName(LoadDirection direction) {
-    switch (direction) {
-    case LoadDirection::kLocalX:
-        return "assiale";
-    case LoadDirection::kGlobalX:
-        return "X";
-    case LoadDirection::kGlobalY:
-        return "Y";
-    case LoadDirection::kLocalY:
-        break;
-    }
-    return "locale";
-}
 
 // Builds the file in memory; one write at the end.
 class Writer {
@@ -122,7 +105,12 @@ class Reader {
     }
 
     void Expect(std::string_view word) {
-        const std::string_view found = Word("\"" + std::string(word) + "\"");
+        // Appended, not "\"" + std::string(word): GCC 12 at -O2 and above takes that for an
+        // overlapping copy (-Wrestrict).
+        std::string quoted = "\"";
+        quoted += word;
+        quoted += '"';
+        const std::string_view found = Word(quoted);
         if (found != word) {
             Fail("atteso \"" + std::string(word) + "\", trovato \"" + Shown(found) + "\"");
         }
@@ -245,7 +233,7 @@ void ReadVersion(Reader& reader) {
 MemberLoadKind ReadKind(Reader& reader) {
     const std::string_view word = reader.Word("tipo di carico");
     for (const MemberLoadKind kind : {MemberLoadKind::kDistributed, MemberLoadKind::kPoint}) {
-        if (word == KindName(kind)) {
+        if (word == KindWord(kind)) {
             return kind;
         }
     }
@@ -256,7 +244,7 @@ LoadDirection ReadDirection(Reader& reader) {
     const std::string_view word = reader.Word("direzione");
     for (const LoadDirection direction : {LoadDirection::kLocalY, LoadDirection::kLocalX,
                                           LoadDirection::kGlobalX, LoadDirection::kGlobalY}) {
-        if (word == DirectionName(direction)) {
+        if (word == DirectionWord(direction)) {
             return direction;
         }
     }
@@ -345,7 +333,7 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     }
     w.Heading("member_loads", model.memberLoads.size());
     for (const MemberLoad& l : model.memberLoads) {
-        w.Text(l.loadCase).Int(l.member).Word(KindName(l.kind)).Word(DirectionName(l.direction));
+        w.Text(l.loadCase).Int(l.member).Word(KindWord(l.kind)).Word(DirectionWord(l.direction));
         w.Number(l.qi).Number(l.qj).Number(l.a).End();
     }
     w.Heading("self_weights", model.selfWeights.size());

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "model/csv_text.h"
+#include "model/load_words.h"
 #include "model/number_text.h"
 
 namespace orv::model {
@@ -30,6 +31,14 @@ std::string Lower(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
+}
+
+// Compares ASCII letters in any case; called for every row, so it allocates nothing.
+bool SameWord(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 struct ColumnSpec {
@@ -163,14 +172,17 @@ class RowReader {
 
     // One of `words`, in any case; returns its position in the list.
     std::size_t Choice(std::string_view column, std::initializer_list<std::string_view> words) {
-        const std::string text = Lower(Cell(column));
+        const std::string_view text = Cell(column);
         std::size_t k = 0;
-        std::string list;
         for (const std::string_view word : words) {
-            if (text == Lower(word)) {
+            if (SameWord(text, word)) {
                 return k;
             }
-            list += (k++ == 0 ? "\"" : ", \"") + std::string(word) + "\"";
+            ++k;
+        }
+        std::string list;
+        for (const std::string_view word : words) {
+            list += (list.empty() ? "\"" : ", \"") + std::string(word) + "\"";
         }
         Fault(column, "atteso uno fra " + list + ", trovato \"" + Shown(Cell(column)) + "\"");
         return 0;
@@ -437,9 +449,8 @@ const std::vector<SectionSpec>& Sections() {
 }
 
 const SectionSpec* FindSection(std::string_view cell) {
-    const std::string name = Lower(cell);
     for (const SectionSpec& spec : Sections()) {
-        if (name == Lower(spec.name)) {
+        if (SameWord(cell, spec.name)) {
             return &spec;
         }
     }
@@ -556,7 +567,7 @@ class SectionReader {
             }
             const std::string name = Lower(row.cells[cell]);
             std::size_t k = 0;
-            while (k < spec_->columns.size() && Lower(spec_->columns[k].name) != name) {
+            while (k < spec_->columns.size() && !SameWord(spec_->columns[k].name, name)) {
                 ++k;
             }
             const int column = static_cast<int>(cell) + 1;
@@ -606,7 +617,9 @@ class SectionReader {
         }
         RowReader reader(*spec_, cellOfColumn_, row, separator_, faults_);
         if (spec_->read(reader, state_)) {
-            (read_.places.*spec_->places).rows.push_back(row.line);
+            SectionPlaces& places = read_.places.*spec_->places;
+            places.rows.push_back(row.line);
+            places.faulty.push_back(!reader.Ok());
         }
     }
 

@@ -26,6 +26,9 @@ struct SectionPlaces {
     std::vector<std::pair<std::string, int>> columns;
     // Row of each item, in the order of the model's list of those items.
     std::vector<int> rows;
+    // Whether a cell of that row was faulty (and read as zero): checks of the values it gave
+    // would only add faults of their own.
+    std::vector<bool> faulty;
 
     // The column number of a column, given by its lower-case name; 0 when absent.
     int Column(std::string_view name) const;

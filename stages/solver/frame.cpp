@@ -40,7 +40,8 @@ std::string Text(int value) {
 
 class Builder {
   public:
-    explicit Builder(const model::Model& model) : model_(model) {}
+    Builder(const model::Model& model, const model::UnknownNumbering& numbering)
+        : model_(model), numbering_(numbering) {}
 
     Frame Build() {
         frame_.dialect = model_.dialect;
@@ -293,31 +294,36 @@ class Builder {
         }
     }
 
-    // Unknowns: every component that is not restrained, except the rotation of a node where
-    // every member is hinged and no spring holds it.
+    // The numbering must fit the model: restrained exactly where a support is, and each
+    // unknown number used once.
     void Number() {
-        std::vector<bool> rotationHeld(frame_.nodes.size(), false);
-        for (const FrameMember& m : frame_.members) {
-            rotationHeld[m.nodeI] = rotationHeld[m.nodeI] || !m.properties.hingeI;
-            rotationHeld[m.nodeJ] = rotationHeld[m.nodeJ] || !m.properties.hingeJ;
+        if (numbering_.ofNode.size() != frame_.nodes.size()) {
+            throw ModelError("La numerazione delle incognite non corrisponde ai nodi.");
         }
-        int next = 0;
+        std::vector<bool> used(numbering_.count > 0 ? numbering_.count : 0, false);
         for (std::size_t n = 0; n < frame_.nodes.size(); ++n) {
             FrameNode& node = frame_.nodes[n];
             for (int c = 0; c < 3; ++c) {
-                if (node.restrained[c]) {
-                    node.equation[c] = kRestrained;
-                } else if (c == kRz && !rotationHeld[n] && node.spring[kRz] == 0.0) {
-                    node.equation[c] = kUndefined;
-                } else {
-                    node.equation[c] = next++;
+                const int e = numbering_.ofNode[n][c];
+                const bool fits = e == kRestrained  ? node.restrained[c]
+                                  : e == kUndefined ? !node.restrained[c]
+                                                    : !node.restrained[c] && e >= 0 &&
+                                                          e < numbering_.count && !used[e];
+                if (!fits) {
+                    throw ModelError("La numerazione delle incognite non corrisponde al nodo " +
+                                     Text(node.id) + ".");
                 }
+                if (e >= 0) {
+                    used[e] = true;
+                }
+                node.equation[c] = e;
             }
         }
-        frame_.unknowns = next;
+        frame_.unknowns = numbering_.count;
     }
 
     const model::Model& model_;
+    const model::UnknownNumbering& numbering_;
     Frame frame_;
     std::unordered_map<int, int> nodeIndex_;
     std::unordered_map<int, int> memberIndex_;
@@ -326,8 +332,8 @@ class Builder {
 
 } // namespace
 
-Frame BuildFrame(const model::Model& model) {
-    return Builder(model).Build();
+Frame BuildFrame(const model::Model& model, const model::UnknownNumbering& numbering) {
+    return Builder(model, numbering).Build();
 }
 
 } // namespace orv::solver

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/unknown_numbering.h"
 #include "solver/span_load.h"
 #include "solver/timoshenko_member.h"
 
@@ -26,11 +27,11 @@ inline constexpr int kUy = 1;
 inline constexpr int kRz = 2;
 const char* ComponentName(int component);
 
-// The state of a node component in the numbering.
-inline constexpr int kRestrained = -1;
-// The rotation of a node where every member ends with a hinge and nothing else holds the
-// rotation: it takes part in no equation and has no value.
-inline constexpr int kUndefined = -2;
+// The state of a node component in the numbering, as the model's numbering marks it: held by a
+// support, or held by nothing at all (a rotation every member end releases, a node no member
+// reaches), so that it takes part in no equation and has no value.
+inline constexpr int kRestrained = model::kRestrained;
+inline constexpr int kUndefined = model::kNoStiffness;
 
 struct FrameNode {
     int id = 0;
@@ -95,7 +96,8 @@ struct Frame {
     double Size() const;
 };
 
-// Checks what the analysis relies on and numbers the unknowns; throws ModelError.
-Frame BuildFrame(const model::Model& model);
+// Checks what the analysis relies on and takes over the numbering of the unknowns; throws
+// ModelError.
+Frame BuildFrame(const model::Model& model, const model::UnknownNumbering& numbering);
 
 } // namespace orv::solver

@@ -67,15 +67,23 @@ class PercentCounter {
     int reported_ = 0;
 };
 
-// A moment on a node whose rotation nothing holds cannot be carried.
-void CheckMomentsOnFreeRotations(const Frame& frame) {
+// A load on a component that nothing holds cannot be carried.
+void CheckLoadsOnLooseComponents(const Frame& frame) {
+    std::vector<FreeNode> loose;
     for (const LoadCase& c : frame.cases) {
         for (const NodeLoad& l : c.nodal) {
-            if (l.value[kRz] != 0.0 && frame.nodes[l.node].equation[kRz] == kUndefined) {
-                FreeNode node{frame.nodes[l.node].id, {false, false, true}};
-                throw MechanismError({node}, false);
+            FreeNode node{frame.nodes[l.node].id, {false, false, false}};
+            for (int k = 0; k < 3; ++k) {
+                node.components[k] =
+                    l.value[k] != 0.0 && frame.nodes[l.node].equation[k] == kUndefined;
+            }
+            if (node.components[0] || node.components[1] || node.components[2]) {
+                loose.push_back(node);
             }
         }
+    }
+    if (!loose.empty()) {
+        throw MechanismError(std::move(loose), false);
     }
 }
 
@@ -246,7 +254,7 @@ Analysis Analyse(Frame frame, const Progress& progress) {
     const Frame& f = analysis.frame;
     SolveRecord& record = analysis.record;
     Stopwatch watch(record);
-    CheckMomentsOnFreeRotations(f);
+    CheckLoadsOnLooseComponents(f);
 
     progress.step("Assemblaggio della matrice di rigidezza");
     const Stiffness k = AssembleStiffness(f);
@@ -282,8 +290,8 @@ Analysis Analyse(Frame frame, const Progress& progress) {
         solution = ldlt.solve(rhs);
     }
     if (!solution.allFinite()) {
-        throw ModelError("La soluzione contiene valori non finiti: il modello e' numericamente "
-                         "mal condizionato.");
+        throw ModelError("la soluzione contiene valori non finiti:\n"
+                         "il modello e' numericamente mal condizionato.");
     }
     watch.Lap("soluzione");
 

@@ -20,15 +20,20 @@ struct RowCheck {
 };
 
 TEST_F(HelpScreenTest, WritesItsRowsBelowTheCursorInTheirColours) {
+    constexpr std::uint16_t kNeverWritten = 0x00;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            console.At(x, y).attr = kNeverWritten;
     console.SetCursor({0, 2});
     Start();
     app::WriteHelpScreen("/opt/orvandis/orvandis");
     const RowCheck rows[] = {
-        {1, 0xF, 0, "Usage: /opt/orvandis/orvandis -h"},
+        {1, 0xF, 32, "Usage: /opt/orvandis/orvandis -h"},
         {2, 0xF, 0, ""},
         {3, 9, 29, "   **************************"},
         {4, 9, 29, "   *   ISTRUZIONI DI HELP   *"},
         {5, 9, 29, "   **************************"},
+        {6, 15, 0, ""},
         {7, 15, 64, "   Il programma in questione permette l'Analisi elastica lineare"},
         {8, 15, 58, "   di telai piani (2D) mediante il metodo delle rigidezze."},
         {9, 15, 65, "   Esso ammette il modello di trave deformabile a sforzo normale,"},
@@ -37,6 +42,8 @@ TEST_F(HelpScreenTest, WritesItsRowsBelowTheCursorInTheirColours) {
         {12, 15, 64, "   'Comma Separated Values' mentre il file di output dei dati e'"},
         {13, 15, 53, "   e' un normalissimo file di testo in formato ASCII."},
         {14, 15, 67, "   Per ogni altra cosa fare riferimento al Manuale in PDF allegato."},
+        {15, 15, 0, ""},
+        {16, 15, 0, ""},
         {17, 12, 69, "   " + std::string(66, '*')},
         {18, 12, 69, "   *                            WARNING                             *"},
         {19, 12, 69, "   *" + std::string(64, '-') + "*"},
@@ -45,22 +52,26 @@ TEST_F(HelpScreenTest, WritesItsRowsBelowTheCursorInTheirColours) {
         {22, 12, 69, ""},
         {23, 12, 69, ""},
         {24, 12, 69, "   " + std::string(66, '*')},
+        {25, 12, 0, ""},
         {26, 10, 40, ""},
-        {27, 10, 35, "        * 15/04/1707 - 18/09/1783 *"}, // five trailing blanks
+        {27, 10, 40, "        * 15/04/1707 - 18/09/1783 *"}, // and five blanks
+        {28, 10, 0, ""},
     };
     for (const RowCheck& check : rows) {
         const int y = 1 + check.row;
-        const std::string row = Row(y);
+        // Cells the row wrote, its blanks included.
+        std::size_t written = 0;
+        for (int x = 0; x < 80; ++x)
+            if (AttrAt(x, y) != kNeverWritten)
+                written = static_cast<std::size_t>(x) + 1;
+        EXPECT_EQ(written, check.length) << "row " << check.row;
         if (!check.text.empty()) {
-            EXPECT_EQ(row, check.text) << "row " << check.row;
+            EXPECT_EQ(Row(y), check.text) << "row " << check.row;
         }
-        if (check.length != 0) {
-            EXPECT_EQ(row.size(), check.length) << "row " << check.row;
-        }
-        EXPECT_EQ(AttrAt(3, y), 0x10 | check.foreground) << "row " << check.row;
+        for (std::size_t x = 0; x < written; ++x)
+            EXPECT_EQ(AttrAt(static_cast<int>(x), y), 0x10 | check.foreground)
+                << "row " << check.row << ", column " << x;
     }
-    for (int row : {6, 15, 16, 25, 28})
-        EXPECT_EQ(Row(1 + row), "") << "row " << row;
     EXPECT_EQ(Row(30), "");
     EXPECT_EQ(console.CursorAt().y, 30);
     EXPECT_EQ(console::TextAttr(), 0x1A);

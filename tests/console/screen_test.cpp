@@ -52,13 +52,17 @@ TEST_F(ScreenTest, ClearScreenPaintsOnlyTheWindowInTheStartupColours) {
     c.At(0, 0) = {'a', 0x07};
     c.At(3, 3) = {'b', 0x07};
     c.At(6, 3) = {'c', 0x07};
+    c.At(1, 2) = {'d', 0x07};
+    c.At(5, 4) = {'e', 0x07};
     c.SetCursor({4, 4});
     console::ScreenStartup(c);
     console::TextColor(14);
     console::ClrScr();
     EXPECT_EQ(c.At(3, 3), (platform::Cell{' ', 0x0E}));
-    EXPECT_EQ(c.At(0, 0).ch, 'a'); // left of the window
-    EXPECT_EQ(c.At(6, 3).ch, 'c'); // right of the window
+    EXPECT_EQ(c.At(1, 2), (platform::Cell{' ', 0x0E})); // the window's top-left cell
+    EXPECT_EQ(c.At(5, 4), (platform::Cell{' ', 0x0E})); // and its bottom-right one
+    EXPECT_EQ(c.At(0, 0).ch, 'a');                      // left of the window
+    EXPECT_EQ(c.At(6, 3).ch, 'c');                      // right of the window
     EXPECT_EQ(c.At(1, 1).attr, 0x07);
     EXPECT_EQ(c.CursorAt().x, 1);
     EXPECT_EQ(c.CursorAt().y, 2);
@@ -187,13 +191,16 @@ TEST_F(ScreenTest, RedirectedOutputWritesNothingAndTheRunGoesOn) {
     EXPECT_EQ(console.sleeps, std::vector<std::uint32_t>{500});
 }
 
-TEST_F(ScreenTest, EachFlushRunsInTheAnsiCodePageAndPutsTheConsolesBack) {
+TEST_F(ScreenTest, EachFlushWritesInTheAnsiCodePageAndPutsBackThePageItFound) {
     console.outputCodePage = 850;
     Start();
     console::Write("x");
     EXPECT_EQ(console.outputCodePage, 850u);
     EXPECT_EQ(console.codePageChanges, 2);
     console.outputCodePage = 437; // changed by someone else meanwhile
+    console::Write("y");
+    EXPECT_EQ(console.outputCodePage, 437u); // the page in force when that flush began
+    EXPECT_EQ(console.cellWriteCodePages, (std::vector<std::uint32_t>{1252, 1252}));
     console::ScreenShutdown();
     EXPECT_EQ(console.outputCodePage, 850u); // the one found at start-up
 }

@@ -64,28 +64,53 @@ TEST_F(VocabularyTest, ANoteLineIsYellowBetweenGreyParentheses) {
     EXPECT_EQ(console::TextAttr(), 0x07);
 }
 
-TEST_F(VocabularyTest, TheAlertLeavesTheColourAlone) {
+TEST_F(VocabularyTest, TheAlertIsAHalfSecondToneAndLeavesTheColourAlone) {
     console::TextColor(13);
     console::SoundAlert();
-    EXPECT_EQ(console.tones.front(), (ToneEvent{ToneEvent::Kind::DeviceSet, 0, 1500, 0xFFFFFFFF}));
+    EXPECT_EQ(console.tones,
+              (std::vector<ToneEvent>{{ToneEvent::Kind::DeviceSet, 0, 1500, 0xFFFFFFFF},
+                                      {ToneEvent::Kind::DeviceSet, 500, 0, 0}}));
     EXPECT_EQ(console.clockMs, 500u);
     EXPECT_EQ(console::TextAttr(), 0x0D);
 }
 
 TEST_F(VocabularyTest, TheBannerFillsTwentyTwoRowsInLightGrey) {
+    // The banner as it must look: ORVAND from column 4 with three blank columns between the
+    // letters, IS from column 25 with four.
+    const std::string picture[] = {
+        "",
+        "    ********    *********    **      **    ********    ****    **   *********",
+        "    ********    *********    **      **    ********    ****    **   *********",
+        "   **      **   **      **   **      **   **      **   ** **   **   **      **",
+        "   **      **   *********     **    **    **********   **  **  **   **      **",
+        "   **      **   *********     **    **    **********   **  **  **   **      **",
+        "   **      **   **     **      **  **     **      **   **   ** **   **      **",
+        "    ********    **      **      ****      **      **   **    ****   *********",
+        "    ********    **      **      ****      **      **   **    ****   *********",
+        "",
+        "",
+        "                        **     *********",
+        "                        **     *********",
+        "                        **    **",
+        "                        **     ********",
+        "                        **     ********",
+        "                        **            **",
+        "                        **    *********",
+        "                        **    *********",
+        "",
+        "",
+        "",
+    };
     console::TextColor(12);
     console::WriteBanner();
-    const console::BannerBlock first = console::BannerFirstBlock();
-    const console::BannerBlock second = console::BannerSecondBlock();
-    EXPECT_EQ(Row(0), "");
-    for (int i = 0; i < console::kGlyphRows; ++i) {
-        EXPECT_EQ(Row(1 + i), first[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(Row(11 + i), second[static_cast<std::size_t>(i)]);
+    for (int y = 0; y < 22; ++y) {
+        EXPECT_EQ(Row(y), picture[y]) << "row " << y;
+        for (int x = 0; x < static_cast<int>(picture[y].size()); ++x)
+            EXPECT_EQ(AttrAt(x, y), 0x07) << "column " << x << ", row " << y;
     }
-    for (int y : {9, 10, 19, 20, 21})
-        EXPECT_EQ(Row(y), "") << y;
+    EXPECT_EQ(Row(22), "");
+    EXPECT_EQ(console.CursorAt().x, 0);
     EXPECT_EQ(console.CursorAt().y, 22);
-    EXPECT_EQ(AttrAt(3, 1), 0x07);
     EXPECT_EQ(console::TextAttr(), 0x07);
 }
 

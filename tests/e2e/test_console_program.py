@@ -1,6 +1,7 @@
 """End-to-end checks of orvandis and error_probe in a real terminal.
 
-Usage: test_console_program.py --program PATH --error-probe PATH [--wine]
+Usage: test_console_program.py --program PATH --error-probe PATH
+                              [--wine --raw-command-line PATH]
 
 Each check starts a shell in a tmux pane of fixed size, types a command line, waits for the
 shell to come back and reads the pane's cells and colours, the files and the exit code. With
@@ -58,10 +59,11 @@ HELP_ROW_COUNT = 28
 class Platform:
     """How to start the programs in a shell, and what the console looks like there."""
 
-    def __init__(self, program, error_probe, wine):
+    def __init__(self, program, error_probe, wine, raw_command_line):
         self.program = os.path.realpath(program)
         self.error_probe = os.path.realpath(error_probe)
         self.wine = wine
+        self.raw_command_line = raw_command_line and os.path.realpath(raw_command_line)
         self.wine_prefix = None
         # Wine's console draws the start-up colour (light grey) as the terminal's default.
         self.startup_colour = TERMINAL_DEFAULT if wine else LIGHT_GREY
@@ -87,6 +89,7 @@ class Platform:
         env = {"ORV": self.program, "PROBE": self.error_probe,
                "ORV_ACCENTED": self.accented_program}
         if self.wine:
+            env["RAW_COMMAND_LINE"] = self.raw_command_line
             # Wine reads command lines and file names, and writes the console, in the locale's
             # character set; the terminal's is UTF-8.
             env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all", LANG="C.UTF-8")
@@ -96,6 +99,12 @@ class Platform:
         """A command line that clears the screen and starts the program named by `variable`."""
         runner = "wine " if self.wine else ""
         return f'clear; {runner}"${variable}" {arguments}'.rstrip()
+
+    def exact_command(self, arguments):
+        """A command line that clears the screen and starts the program with `arguments` exactly
+        as a Windows command interpreter passes them on, quotes and backslashes included."""
+        line = f'"{self.module_file_name()}" {arguments}'
+        return f"clear; ORV_COMMAND_LINE='{line}' wine \"$RAW_COMMAND_LINE\""
 
     def module_file_name(self, variable="ORV"):
         """The path of the program named by `variable` as the program itself reports it."""
@@ -131,8 +140,14 @@ class ConsoleProgramTest(unittest.TestCase):
             self.assertEqual(cell.fg, colour, f"{where}: {cell}")
             self.assertEqual(cell.bg, 49, f"{where}: {cell}")
 
-    def assert_invalid_option_display(self, arguments, message):
-        terminal, code, screen = self.run_in_terminal("ORV", arguments)
+    def assert_invalid_option_display(self, arguments, message, exact=False):
+        if exact:
+            terminal = PLATFORM.terminal()
+            self.addCleanup(terminal.close)
+            code = terminal.run(PLATFORM.exact_command(arguments))
+            screen = terminal.wait_for_prompt()
+        else:
+            terminal, code, screen = self.run_in_terminal("ORV", arguments)
         self.assertEqual(code, REJECTED_COMMAND_LINE)
         self.assertEqual(screen.text(0), INVALID_OPTION_HEADING, screen)
         # The message starts one row lower, after the heading's last column, and may wrap.
@@ -158,6 +173,11 @@ class ConsoleProgramTest(unittest.TestCase):
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
                 self.assert_invalid_option_display(arguments, message)
+        if PLATFORM.wine:
+            # A backslash never escapes a quote: the path keeps its final backslash.
+            arguments, message = '"C:\\dati\\" -x', 'Invalid option at position 2: "x".'
+            with self.subTest(exact_command_line=arguments):
+                self.assert_invalid_option_display(arguments, message, exact=True)
 
     def assert_help_screen(self, arguments, height, variable="ORV"):
         terminal, code, screen = self.run_in_terminal(variable, arguments, height)
@@ -272,8 +292,12 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--error-probe", required=True)
     parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--raw-command-line", help="launcher of exact Windows command lines")
     options, rest = parser.parse_known_args()
-    PLATFORM = Platform(options.program, options.error_probe, options.wine)
+    if options.wine and not options.raw_command_line:
+        parser.error("--wine needs --raw-command-line")
+    PLATFORM = Platform(options.program, options.error_probe, options.wine,
+                        options.raw_command_line)
     PLATFORM.start()
     try:
         unittest.main(argv=[sys.argv[0], "-v", *rest])

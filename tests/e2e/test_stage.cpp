@@ -10,7 +10,8 @@
 
 namespace {
 
-int WriteFiles() {
+// Each program uses one of these.
+[[maybe_unused]] int WriteFiles() {
     const std::filesystem::path results = "RISULTATI";
     for (const char* name : {"preinput1.txt", "preinput2.txt", "input.dat", "test9m.dat"})
         std::ofstream(results / name) << "intermediate\n";
@@ -19,12 +20,12 @@ int WriteFiles() {
     return 0;
 }
 
-int Fail() {
+[[maybe_unused]] int Fail() {
     std::printf("Stage: failing.\n");
     return 3;
 }
 
-int Scroll() {
+[[maybe_unused]] int Scroll() {
     for (int line = 1; line <= 40; ++line)
         std::printf("Stage line %d\n", line);
     return 0;

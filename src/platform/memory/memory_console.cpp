@@ -32,6 +32,7 @@ void MemoryConsole::SetCursorPosition(Coord pos) {
 void MemoryConsole::WriteCells(Coord at, std::string_view chars, std::uint16_t attr) {
     if (redirected)
         return;
+    cellWriteCodePages.push_back(outputCodePage);
     for (char c : chars) {
         if (!Inside(at))
             return;

@@ -74,6 +74,8 @@ class MemoryConsole : public ConsolePort {
     bool deviceOpen = false;
     ControlHandler controlHandler = nullptr;
     int codePageChanges = 0;
+    // The output code page in force at each WriteCells call.
+    std::vector<std::uint32_t> cellWriteCodePages;
     int activeWindowCalls = 0;
     std::vector<std::uint32_t> inputWaits;
 

@@ -35,10 +35,11 @@ struct TerminalConsoleOptions {
     // How long the rest of a key's sequence is waited for before what came is taken as it stands
     // (an Esc on its own is the Esc key).
     std::chrono::milliseconds keySequenceTimeout{100};
-    bool handleTerminationSignals = true;
-    // Where the cursor is asked for when standard input is not the terminal of standard output,
-    // and where the bell rings when the output is no terminal; none: nowhere.
+    // The controlling terminal: the cursor is asked for there when standard input is not the
+    // terminal of standard output, and the bell rings there when standard output is no terminal.
+    // None: neither happens.
     const char* controllingTerminal = "/dev/tty";
+    bool handleTerminationSignals = true;
 };
 
 class TerminalConsole final : public ConsolePort {

@@ -189,8 +189,13 @@ std::string TypedKeys(TerminalConsole& console, std::size_t expected) {
             InputRecord record;
             console.ReadInputRecord(record);
             const KeyEventRecord& key = record.key;
-            keys += key.asciiChar != 0 ? std::string(1, key.asciiChar)
-                                       : "[" + std::to_string(key.virtualScanCode) + "]";
+            if (key.asciiChar != 0) {
+                keys += key.asciiChar;
+            } else { // appended: "[" + std::string&& trips GCC 12's -Wrestrict at -O3
+                keys += '[';
+                keys += std::to_string(key.virtualScanCode);
+                keys += ']';
+            }
         }
         if (count >= expected || std::chrono::steady_clock::now() >= deadline) {
             return keys;
@@ -375,8 +380,8 @@ TEST(TerminalConsoleTest, OutputThatIsNoTerminalReceivesNothing) {
     {
         TerminalConsole console(TerminalConsoleOptions{.inputFd = pipeFds[0],
                                                        .outputFd = pipeFds[1],
-                                                       .handleTerminationSignals = false,
-                                                       .controllingTerminal = nullptr});
+                                                       .controllingTerminal = nullptr,
+                                                       .handleTerminationSignals = false});
         ScreenBufferInfo info;
         info.attributes = 0x1234;
         EXPECT_FALSE(console.GetScreenBufferInfo(info));
@@ -403,11 +408,11 @@ TEST(TerminalConsoleTest, WithTheOutputRedirectedTheBellRingsOnTheControllingTer
     int pipeFds[2];
     ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
     {
-        TerminalConsole console(
-            TerminalConsoleOptions{.inputFd = pipeFds[0],
-                                   .outputFd = pipeFds[1],
-                                   .handleTerminationSignals = false,
-                                   .controllingTerminal = ::ptsname(terminal.ScreenFd())});
+        const std::string controlling = terminal.ProgramPath();
+        TerminalConsole console(TerminalConsoleOptions{.inputFd = pipeFds[0],
+                                                       .outputFd = pipeFds[1],
+                                                       .controllingTerminal = controlling.c_str(),
+                                                       .handleTerminationSignals = false});
         console.Beep(440, 0);
     }
     EXPECT_EQ(terminal.ReadOutput(1), "\a");

@@ -240,6 +240,74 @@ TEST_F(Win32ConsoleInConsole, InputModeFoundAtStartIsPutBackAtTheEnd) {
     EXPECT_EQ(mode, kEnableProcessedInput | kEnableLineInput | kEnableEchoInput);
 }
 
+INPUT_RECORD KeyInput(bool down, WORD virtualKey, WORD scan, char c, DWORD state) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = virtualKey;
+    record.Event.KeyEvent.wVirtualScanCode = scan;
+    record.Event.KeyEvent.uChar.AsciiChar = c;
+    record.Event.KeyEvent.dwControlKeyState = state;
+    return record;
+}
+
+TEST_F(Win32ConsoleInConsole, ConsoleInputRecordsComeOutWhole) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    EXPECT_EQ(console_.GetNumberOfInputEvents(), 0u);
+    // With mouse input on, the console keeps mouse events too.
+    SetConsoleMode(input, kEnableLineInput | kEnableEchoInput | ENABLE_MOUSE_INPUT);
+    INPUT_RECORD mouse{};
+    mouse.EventType = MOUSE_EVENT;
+    mouse.Event.MouseEvent.dwEventFlags = MOUSE_MOVED;
+    const INPUT_RECORD cases[] = {KeyInput(true, 0x24, 71, 0, kEnhancedKey | kShiftPressed),
+                                  KeyInput(true, 'A', 30, 'A', kShiftPressed),
+                                  KeyInput(false, 0x12, 56, 0, 0), mouse};
+    // One record at a time, as Wine's console loses some of several written together.
+    for (const INPUT_RECORD& queued : cases) {
+        DWORD written = 0;
+        ASSERT_TRUE(WriteConsoleInputA(input, &queued, 1, &written));
+        const DWORD start = GetTickCount();
+        console_.WaitForInput(20000);
+        EXPECT_LT(GetTickCount() - start, 10000u) << "the wait did not end with input there";
+        ASSERT_EQ(console_.GetNumberOfInputEvents(), 1u);
+        InputRecord record;
+        console_.ReadInputRecord(record);
+        EXPECT_EQ(record.eventType, queued.EventType);
+        if (queued.EventType == KEY_EVENT) {
+            const KEY_EVENT_RECORD& key = queued.Event.KeyEvent;
+            EXPECT_EQ(record.key, (KeyEventRecord{key.bKeyDown != FALSE, key.wVirtualKeyCode,
+                                                  key.wVirtualScanCode, key.uChar.AsciiChar,
+                                                  key.dwControlKeyState}));
+        }
+    }
+    EXPECT_EQ(console_.GetNumberOfInputEvents(), 0u);
+}
+
+TEST_F(Win32ConsoleInConsole, InputThatIsAFileIsNoConsoleAndIsReadByteByByte) {
+    char tempFolder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, tempFolder);
+    const std::string path = std::string(tempFolder) + "orv_console_input.txt";
+    std::ofstream(path, std::ios::binary) << "a\r\n";
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE consoleInput = GetStdHandle(STD_INPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, file);
+    std::uint32_t mode = 0;
+    EXPECT_FALSE(console_.GetInputMode(mode));
+    EXPECT_EQ(console_.GetNumberOfInputEvents(), 0u);
+    std::string read;
+    char byte = 0;
+    while (console_.ReadInputByte(byte)) {
+        read += byte;
+    }
+    EXPECT_EQ(read, "a\r\n");
+    SetStdHandle(STD_INPUT_HANDLE, consoleInput);
+    CloseHandle(file);
+    std::remove(path.c_str());
+}
+
 TEST_F(Win32ConsoleInConsole, SystemIsOfTheNtFamily) {
     EXPECT_EQ(console_.GetPlatformId(), kPlatformWin32Nt);
 }

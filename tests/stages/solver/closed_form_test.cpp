@@ -198,6 +198,21 @@ TEST(ClosedForm, GlobalLoadOnInclinedMemberIsPerUnitLengthOfTheMember) {
     EXPECT_REL(Reaction(a, 1, 1)[kRz], q * L * s * L / 2);
 }
 
+// The check sums the loads and the reactions with their moments about the origin.
+TEST(ClosedForm, EquilibriumCheckSumsLoadsAndReactions) {
+    const double L = 4.0, P = 3.0, M = 5.0, w = 2.0;
+    ModelBuilder b;
+    b.Node(1, 1, 2).Node(2, 1 + L, 2).Member(1, 1, 2).Support(1, 1, 1, 1);
+    b.NodalLoad("1", 2, P, -P, M).Distributed("1", 1, LoadDirection::kLocalY, -w, -w);
+    const Analysis a = Solve(b);
+    const EquilibriumCheck& e = a.states[0].equilibrium;
+    EXPECT_REL(e.loads.fx, P);
+    EXPECT_REL(e.loads.fy, -P - w * L);
+    EXPECT_REL(e.loads.mz, M + (1 + L) * -P - 2 * P - w * L * (1 + L / 2));
+    EXPECT_REL(e.reactions.fy, P + w * L);
+    EXPECT_REL(e.reactions.mz, -e.loads.mz);
+}
+
 TEST(ClosedForm, PointLoadInsideSimplySupportedSpan) {
     const double L = 6.0, P = 15.0, x = 2.0, y = L - x;
     ModelBuilder b;

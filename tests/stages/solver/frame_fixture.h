@@ -103,9 +103,13 @@ class ModelBuilder {
     model::Model model_;
 };
 
+inline Frame Build(const ModelBuilder& builder) {
+    return BuildFrame(builder.model(), model::NumberUnknowns(builder.model()));
+}
+
 // Solves and checks the solve residual and the equilibrium of every state.
 inline Analysis Solve(const ModelBuilder& builder) {
-    Analysis analysis = Analyse(BuildFrame(builder.model()));
+    Analysis analysis = Analyse(Build(builder));
     for (const LoadState& s : analysis.states) {
         EXPECT_LT(s.residual, 1e-12) << s.name;
         EXPECT_LT(s.equilibrium.relativeError, 1e-12) << s.name;

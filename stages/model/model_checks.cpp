@@ -1,0 +1,375 @@
+#include "model/model_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <set>
+#include <unordered_map>
+
+#include "model/number_text.h"
+
+namespace orv::model {
+namespace {
+
+using IdIndex = std::unordered_map<int, std::size_t>;
+
+// Reports repeated numbers; returns the index of each number's first item.
+template <typename Item, typename KeyOf>
+IdIndex IndexOf(const std::vector<Item>& items, const SectionPlaces& places,
+                std::string_view column, KeyOf keyOf, std::string_view what, FaultList& faults) {
+    IdIndex index;
+    index.reserve(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto [first, fresh] = index.emplace(keyOf(items[k]), k);
+        if (!fresh) {
+            faults.Add(places.rows[k], places.Column(column),
+                       std::string(what) + " " + std::to_string(keyOf(items[k])) +
+                           " ripetuto (gia' alla riga " +
+                           std::to_string(places.rows[first->second]) + ")");
+        }
+    }
+    return index;
+}
+
+// Checks one reference of the item in row `row`; true when it names an existing item.
+bool Refers(const IdIndex& index, int id, const SectionPlaces& places, std::size_t item,
+            std::string_view column, const std::string& holder, std::string_view what,
+            FaultList& faults) {
+    if (index.count(id) != 0) {
+        return true;
+    }
+    faults.Add(places.rows[item], places.Column(column),
+               holder + " fa riferimento " + std::string(what) + " " + std::to_string(id) +
+                   ", che non esiste");
+    return false;
+}
+
+std::string MemberName(const Member& m) {
+    return "l'asta " + std::to_string(m.id);
+}
+
+// Groups of nodes joined by members, by the smallest index in each group.
+class NodeGroups {
+  public:
+    explicit NodeGroups(std::size_t count) : parent_(count) {
+        std::iota(parent_.begin(), parent_.end(), std::size_t{0});
+    }
+    std::size_t Root(std::size_t n) {
+        while (parent_[n] != n) {
+            parent_[n] = parent_[parent_[n]];
+            n = parent_[n];
+        }
+        return n;
+    }
+    void Join(std::size_t a, std::size_t b) {
+        a = Root(a);
+        b = Root(b);
+        parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+  private:
+    std::vector<std::size_t> parent_;
+};
+
+void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
+                  FaultList& faults, FaultList& warnings) {
+    const IdIndex materials = IndexOf(
+        model.materials, places.materials, "id", [](const Material& m) { return m.id; },
+        "materiale", faults);
+    const IdIndex sections = IndexOf(
+        model.sections, places.sections, "id", [](const Section& s) { return s.id; }, "sezione",
+        faults);
+    double extent = 0.0;
+    for (const Node& n : model.nodes) {
+        extent = std::max({extent, std::abs(n.x), std::abs(n.y)});
+    }
+    // Shorter than this, a member is a slip of the pen, not a design.
+    const double shortest = 1e-9 * (extent > 0.0 ? extent : 1.0);
+    std::map<std::pair<int, int>, std::size_t> byEnds;
+    for (std::size_t k = 0; k < model.members.size(); ++k) {
+        const Member& m = model.members[k];
+        const SectionPlaces& p = places.members;
+        const bool i = Refers(nodes, m.nodeI, p, k, "nodo_i", MemberName(m), "al nodo", faults);
+        const bool j = Refers(nodes, m.nodeJ, p, k, "nodo_j", MemberName(m), "al nodo", faults);
+        Refers(materials, m.material, p, k, "materiale", MemberName(m), "al materiale", faults);
+        Refers(sections, m.section, p, k, "sezione", MemberName(m), "alla sezione", faults);
+        if (!i || !j) {
+            continue;
+        }
+        if (m.nodeI == m.nodeJ) {
+            faults.Add(p.rows[k], p.Column("nodo_j"),
+                       MemberName(m) + " ha lo stesso nodo " + std::to_string(m.nodeI) +
+                           " alle due estremita'");
+            continue;
+        }
+        const std::size_t a = nodes.at(m.nodeI);
+        const std::size_t b = nodes.at(m.nodeJ);
+        const double length =
+            std::hypot(model.nodes[b].x - model.nodes[a].x, model.nodes[b].y - model.nodes[a].y);
+        if (length <= shortest && !places.nodes.faulty[a] && !places.nodes.faulty[b]) {
+            faults.Add(p.rows[k], p.Column("nodo_j"),
+                       MemberName(m) + " ha lunghezza nulla: i nodi " + std::to_string(m.nodeI) +
+                           " e " + std::to_string(m.nodeJ) + " coincidono");
+        }
+        const auto [first, fresh] = byEnds.emplace(std::minmax(m.nodeI, m.nodeJ), k);
+        if (!fresh) {
+            warnings.Add(p.rows[k], p.Column("nodo_i"),
+                         MemberName(m) + " unisce gli stessi nodi dell'asta " +
+                             std::to_string(model.members[first->second].id) + " (riga " +
+                             std::to_string(p.rows[first->second]) + "): le due si sommano");
+        }
+    }
+}
+
+void CheckNodeItems(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
+                    FaultList& faults) {
+    IndexOf(
+        model.restraints, places.restraints, "nodo", [](const Restraint& r) { return r.node; },
+        "vincolo del nodo", faults);
+    IndexOf(
+        model.springs, places.springs, "nodo", [](const Spring& s) { return s.node; },
+        "molla del nodo", faults);
+    for (std::size_t k = 0; k < model.restraints.size(); ++k) {
+        Refers(nodes, model.restraints[k].node, places.restraints, k, "nodo", "il vincolo",
+               "al nodo", faults);
+    }
+    for (std::size_t k = 0; k < model.springs.size(); ++k) {
+        Refers(nodes, model.springs[k].node, places.springs, k, "nodo", "la molla", "al nodo",
+               faults);
+    }
+    for (std::size_t k = 0; k < model.nodalLoads.size(); ++k) {
+        Refers(nodes, model.nodalLoads[k].node, places.nodalLoads, k, "nodo", "il carico",
+               "al nodo", faults);
+    }
+    std::unordered_map<int, const Restraint*> restraintOf;
+    for (const Restraint& r : model.restraints) {
+        restraintOf.emplace(r.node, &r);
+    }
+    for (std::size_t k = 0; k < model.settlements.size(); ++k) {
+        const Settlement& s = model.settlements[k];
+        if (!Refers(nodes, s.node, places.settlements, k, "nodo", "il cedimento", "al nodo",
+                    faults)) {
+            continue;
+        }
+        const auto found = restraintOf.find(s.node);
+        const Restraint none{s.node};
+        const Restraint& r = found == restraintOf.end() ? none : *found->second;
+        const std::pair<const char*, std::pair<double, bool>> components[] = {
+            {"ux", {s.ux, r.ux}}, {"uy", {s.uy, r.uy}}, {"rz", {s.rz, r.rz}}};
+        for (const auto& [name, valueHeld] : components) {
+            if (valueHeld.first != 0.0 && !valueHeld.second) {
+                faults.Add(places.settlements.rows[k], places.settlements.Column(name),
+                           std::string("cedimento ") + name + " del nodo " +
+                               std::to_string(s.node) + ", che in " + name +
+                               " non e' vincolato: un cedimento va dato solo a un vincolo");
+            }
+        }
+    }
+}
+
+void CheckMemberLoads(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
+                      FaultList& faults) {
+    IdIndex members;
+    for (std::size_t k = 0; k < model.members.size(); ++k) {
+        members.emplace(model.members[k].id, k);
+    }
+    for (std::size_t k = 0; k < model.memberLoads.size(); ++k) {
+        const MemberLoad& load = model.memberLoads[k];
+        if (!Refers(members, load.member, places.memberLoads, k, "asta", "il carico", "all'asta",
+                    faults) ||
+            load.kind != MemberLoadKind::kPoint) {
+            continue;
+        }
+        const Member& m = model.members[members.at(load.member)];
+        const auto i = nodes.find(m.nodeI);
+        const auto j = nodes.find(m.nodeJ);
+        if (i == nodes.end() || j == nodes.end()) {
+            continue;
+        }
+        const Node& a = model.nodes[i->second];
+        const Node& b = model.nodes[j->second];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (load.a > length && !places.nodes.faulty[i->second] && !places.nodes.faulty[j->second]) {
+            faults.Add(places.memberLoads.rows[k], places.memberLoads.Column("a"),
+                       "a = " + FormatNumber(load.a) + " cade oltre la fine dell'asta " +
+                           std::to_string(m.id) + ", lunga " + FormatNumber(length));
+        }
+    }
+}
+
+void CheckLoadCases(const Model& model, const SourcePlaces& places, FaultList& faults,
+                    FaultList& warnings) {
+    std::map<std::string, std::size_t> selfWeights;
+    for (std::size_t k = 0; k < model.selfWeights.size(); ++k) {
+        const auto [first, fresh] = selfWeights.emplace(model.selfWeights[k].loadCase, k);
+        if (!fresh) {
+            faults.Add(places.selfWeights.rows[k], places.selfWeights.Column("caso"),
+                       "peso proprio del caso \"" + Shown(model.selfWeights[k].loadCase) +
+                           "\" ripetuto (gia' alla riga " +
+                           std::to_string(places.selfWeights.rows[first->second]) + ")");
+        }
+    }
+    const bool anyWeight = std::any_of(model.materials.begin(), model.materials.end(),
+                                       [](const Material& m) { return m.gamma > 0.0; });
+    if (!model.selfWeights.empty() && !anyWeight) {
+        warnings.Add(places.selfWeights.rows[0], 0,
+                     "peso proprio richiesto, ma nessun materiale ha gamma: il peso e' nullo");
+    }
+    const std::set<std::string> cases(model.loadCases.begin(), model.loadCases.end());
+    std::map<std::pair<std::string, std::string>, std::size_t> terms;
+    for (std::size_t k = 0; k < model.combinations.size(); ++k) {
+        const CombinationTerm& t = model.combinations[k];
+        const int row = places.combinations.rows[k];
+        if (cases.count(t.loadCase) == 0) {
+            faults.Add(row, places.combinations.Column("caso"),
+                       "la combinazione \"" + Shown(t.combination) + "\" usa il caso \"" +
+                           Shown(t.loadCase) + "\", che non ha carichi");
+        }
+        const auto [first, fresh] = terms.emplace(std::pair(t.combination, t.loadCase), k);
+        if (!fresh) {
+            faults.Add(row, places.combinations.Column("caso"),
+                       "caso \"" + Shown(t.loadCase) + "\" ripetuto nella combinazione \"" +
+                           Shown(t.combination) + "\" (gia' alla riga " +
+                           std::to_string(places.combinations.rows[first->second]) + ")");
+        }
+    }
+    if (model.loadCases.empty()) {
+        warnings.Add(0, 0, "il modello non ha carichi");
+    }
+}
+
+// Supports enough to hold the frame: somewhere in X and in Y, not all on one node free to
+// turn, and in every group of members that hangs together.
+void CheckSupports(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
+                   FaultList& faults, FaultList& warnings) {
+    std::vector<std::array<bool, 3>> held(model.nodes.size(), {false, false, false});
+    for (const Restraint& r : model.restraints) {
+        if (const auto n = nodes.find(r.node); n != nodes.end()) {
+            std::array<bool, 3>& h = held[n->second];
+            h = {h[0] || r.ux, h[1] || r.uy, h[2] || r.rz};
+        }
+    }
+    for (const Spring& s : model.springs) {
+        if (const auto n = nodes.find(s.node); n != nodes.end()) {
+            std::array<bool, 3>& h = held[n->second];
+            h = {h[0] || s.kx > 0.0, h[1] || s.ky > 0.0, h[2] || s.kr > 0.0};
+        }
+    }
+    std::array<bool, 3> anywhere{false, false, false};
+    std::size_t supportedNodes = 0;
+    std::size_t lastSupported = 0;
+    for (std::size_t n = 0; n < held.size(); ++n) {
+        for (int c = 0; c < 3; ++c) {
+            anywhere[c] = anywhere[c] || held[n][c];
+        }
+        if (held[n][0] || held[n][1] || held[n][2]) {
+            ++supportedNodes;
+            lastSupported = n;
+        }
+    }
+    const std::string labile = ": la struttura e' labile";
+    if (supportedNodes == 0) {
+        faults.Add(0, 0, "il modello non ha vincoli ne' molle" + labile);
+        return;
+    }
+    if (!anywhere[0]) {
+        faults.Add(places.restraints.row, 0,
+                   "nessun vincolo ne' molla impedisce lo spostamento in X" + labile);
+    }
+    if (!anywhere[1]) {
+        faults.Add(places.restraints.row, 0,
+                   "nessun vincolo ne' molla impedisce lo spostamento in Y" + labile);
+    }
+    if (supportedNodes == 1 && !held[lastSupported][2]) {
+        faults.Add(places.restraints.row, 0,
+                   "tutti i vincoli sono nel nodo " +
+                       std::to_string(model.nodes[lastSupported].id) +
+                       " e lasciano libera la rotazione attorno ad esso" + labile);
+    }
+
+    NodeGroups groups(model.nodes.size());
+    std::vector<bool> reached(model.nodes.size(), false);
+    for (const Member& m : model.members) {
+        const auto i = nodes.find(m.nodeI);
+        const auto j = nodes.find(m.nodeJ);
+        if (i != nodes.end() && j != nodes.end()) {
+            groups.Join(i->second, j->second);
+            reached[i->second] = reached[j->second] = true;
+        }
+    }
+    std::vector<bool> groupHeld(model.nodes.size(), false);
+    for (std::size_t n = 0; n < held.size(); ++n) {
+        groupHeld[groups.Root(n)] = groupHeld[groups.Root(n)] || held[n][0] || held[n][1];
+    }
+    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+        if (!reached[n]) {
+            warnings.Add(places.nodes.rows[n], places.nodes.Column("id"),
+                         "il nodo " + std::to_string(model.nodes[n].id) +
+                             " non e' collegato a nessuna asta");
+        } else if (groups.Root(n) == n && !groupHeld[n]) {
+            faults.Add(places.nodes.rows[n], places.nodes.Column("id"),
+                       "le aste collegate al nodo " + std::to_string(model.nodes[n].id) +
+                           " formano una parte senza vincoli ne' molle" + labile);
+        }
+    }
+}
+
+} // namespace
+
+void CheckModel(const Model& model, const SourcePlaces& places, FaultList& faults,
+                FaultList& warnings) {
+    const IdIndex nodes = IndexOf(
+        model.nodes, places.nodes, "id", [](const Node& n) { return n.id; }, "nodo", faults);
+    IndexOf(
+        model.members, places.members, "id", [](const Member& m) { return m.id; }, "asta", faults);
+    if (places.members.row != 0 && model.members.empty()) {
+        faults.Add(places.members.row, 0, "la sezione ASTE non ha aste");
+    }
+    CheckMembers(model, places, nodes, faults, warnings);
+    CheckNodeItems(model, places, nodes, faults);
+    CheckMemberLoads(model, places, nodes, faults);
+    CheckLoadCases(model, places, faults, warnings);
+    if (!model.members.empty()) {
+        CheckSupports(model, places, nodes, faults, warnings);
+    }
+}
+
+void CheckLoadsAgainstUnknowns(const Model& model, const SourcePlaces& places,
+                               const UnknownNumbering& numbering, FaultList& faults) {
+    IdIndex nodes;
+    std::unordered_map<int, bool> hasMember;
+    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+        nodes.emplace(model.nodes[n].id, n);
+    }
+    for (const Member& m : model.members) {
+        hasMember[m.nodeI] = hasMember[m.nodeJ] = true;
+    }
+    for (std::size_t k = 0; k < model.nodalLoads.size(); ++k) {
+        const NodalLoad& load = model.nodalLoads[k];
+        const std::array<int, 3>& unknowns = numbering.ofNode[nodes.at(load.node)];
+        struct Component {
+            const char* name;
+            const char* column;
+            double value;
+        };
+        const Component components[] = {
+            {"Fx", "fx", load.Fx}, {"Fy", "fy", load.Fy}, {"Mz", "mz", load.Mz}};
+        for (int c = kUx; c <= kRz; ++c) {
+            if (components[c].value == 0.0 || unknowns[c] != kNoStiffness) {
+                continue;
+            }
+            const std::string node = "il nodo " + std::to_string(load.node);
+            faults.Add(places.nodalLoads.rows[k], places.nodalLoads.Column(components[c].column),
+                       c == kRz && hasMember[load.node]
+                           ? node + " ha una cerniera in ogni asta che vi arriva: non puo' "
+                                    "portare il momento Mz"
+                           : node +
+                                 " non e' trattenuto da aste ne' molle in quella direzione: "
+                                 "non puo' portare " +
+                                 components[c].name);
+        }
+    }
+}
+
+} // namespace orv::model

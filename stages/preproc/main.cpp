@@ -1,0 +1,18 @@
+// preproc.exe: started by the launcher in the user's working directory, with no arguments.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <new>
+
+#include "preproc/preprocessor.h"
+
+int main() {
+    try {
+        return orv::preproc::RunPreprocessor(std::filesystem::current_path(), std::cout);
+    } catch (const std::bad_alloc&) {
+        std::cout << "Errore: memoria insufficiente per questo modello\n" << std::flush;
+    } catch (const std::exception& error) {
+        std::cout << "Errore imprevisto: " << error.what() << "\n" << std::flush;
+    }
+    return orv::preproc::kCannotRun;
+}

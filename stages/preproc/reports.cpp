@@ -1,0 +1,248 @@
+#include "preproc/reports.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/load_words.h"
+#include "model/number_text.h"
+
+namespace orv::preproc {
+namespace {
+
+using namespace model;
+
+// A table of right-aligned columns, built in one string.
+class Table {
+  public:
+    explicit Table(std::string& out) : out_(out) {}
+
+    Table& Cell(std::string_view text, std::size_t width) {
+        if (text.size() < width) {
+            out_.append(width - text.size(), ' ');
+        }
+        out_ += text;
+        return *this;
+    }
+    Table& Int(long long value) {
+        char buffer[24];
+        const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        return Cell(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), kIdWidth);
+    }
+    Table& Number(double value) {
+        number_.clear();
+        AppendNumber(number_, value);
+        return Cell(number_, kNumberWidth);
+    }
+    Table& Flag(bool value) { return Cell(value ? "1" : "0", kFlagWidth); }
+    Table& Text(std::string_view text) {
+        out_ += "  ";
+        out_ += Quoted(text);
+        return *this;
+    }
+    void End() { out_ += '\n'; }
+
+    static constexpr std::size_t kIdWidth = 10;
+    static constexpr std::size_t kNumberWidth = 25;
+    static constexpr std::size_t kFlagWidth = 12;
+
+  private:
+    static std::string Quoted(std::string_view text) {
+        std::string quoted = "\"";
+        for (const char c : text) {
+            quoted += c == '\n' ? ' ' : c;
+        }
+        return quoted + "\"";
+    }
+
+    std::string& out_;
+    std::string number_;
+};
+
+void Heading(std::string& out, std::string_view name, std::size_t count,
+             std::initializer_list<std::pair<std::string_view, std::size_t>> columns) {
+    out += "\n" + std::string(name) + " (" + std::to_string(count) + ")\n";
+    Table table(out);
+    for (const auto& [column, width] : columns) {
+        table.Cell(column, width);
+    }
+    table.End();
+}
+
+constexpr std::size_t kId = Table::kIdWidth;
+constexpr std::size_t kNum = Table::kNumberWidth;
+constexpr std::size_t kFlag = Table::kFlagWidth;
+
+void Count(std::string& out, std::string_view what, std::size_t count) {
+    std::string line = "  " + std::string(what);
+    line.append(line.size() < 28 ? 28 - line.size() : 1, ' ');
+    out += line + std::to_string(count) + "\n";
+}
+
+void WriteFaults(std::string& out, std::string_view title, const FaultList& list) {
+    out += std::string(title) + ": " + std::to_string(list.Total()) + "\n";
+    for (const Fault& fault : list.Kept()) {
+        out += "  " + list.Format(fault) + "\n";
+    }
+    if (list.Total() > list.Kept().size()) {
+        out += "  ... e altri " + std::to_string(list.Total() - list.Kept().size()) +
+               ", non elencati\n";
+    }
+}
+
+std::string UnknownText(int unknown) {
+    switch (unknown) {
+    case kRestrained:
+        return "vincolo";
+    case kNoStiffness:
+        return "-";
+    default:
+        return std::to_string(unknown + 1);
+    }
+}
+
+} // namespace
+
+void WriteModelReport(const Model& m, std::ostream& stream) {
+    std::string out;
+    out += "PREPROCESSORE - IL MODELLO COME E' STATO LETTO\n\n";
+    out += "File del modello: " + m.sourceFile + "\n";
+    out += std::string("Separatore \"") + m.dialect.separator + "\", segno decimale \"" +
+           m.dialect.decimalMark + "\"\n";
+    out += "Unita' di misura: quelle del foglio di calcolo, purche' coerenti (ad esempio kN e "
+           "m); i risultati sono nelle stesse unita'.\n";
+    out += "Assi: X verso destra, Y verso l'alto, rotazioni antiorarie; l'asse locale x "
+           "dell'asta va da nodo_i a nodo_j.\n\nQuantita'\n";
+    Count(out, "nodi", m.nodes.size());
+    Count(out, "materiali", m.materials.size());
+    Count(out, "sezioni", m.sections.size());
+    Count(out, "aste", m.members.size());
+    Count(out, "vincoli", m.restraints.size());
+    Count(out, "molle", m.springs.size());
+    Count(out, "cedimenti", m.settlements.size());
+    Count(out, "carichi nodali", m.nodalLoads.size());
+    Count(out, "carichi sulle aste", m.memberLoads.size());
+    Count(out, "pesi propri", m.selfWeights.size());
+    Count(out, "casi di carico", m.loadCases.size());
+    Count(out, "termini di combinazione", m.combinations.size());
+
+    Table t(out);
+    Heading(out, "NODI", m.nodes.size(), {{"id", kId}, {"x", kNum}, {"y", kNum}});
+    for (const Node& n : m.nodes) {
+        t.Int(n.id).Number(n.x).Number(n.y).End();
+    }
+    Heading(out, "MATERIALI", m.materials.size(),
+            {{"id", kId}, {"E", kNum}, {"G", kNum}, {"gamma", kNum}});
+    for (const Material& x : m.materials) {
+        t.Int(x.id).Number(x.E).Number(x.G).Number(x.gamma).End();
+    }
+    Heading(out, "SEZIONI", m.sections.size(),
+            {{"id", kId}, {"A", kNum}, {"I", kNum}, {"As", kNum}});
+    for (const Section& s : m.sections) {
+        t.Int(s.id).Number(s.A).Number(s.I).Number(s.As).End();
+    }
+    Heading(out, "ASTE", m.members.size(),
+            {{"id", kId},
+             {"nodo_i", kId},
+             {"nodo_j", kId},
+             {"materiale", kId},
+             {"sezione", kId},
+             {"cerniera_i", kFlag},
+             {"cerniera_j", kFlag}});
+    for (const Member& a : m.members) {
+        t.Int(a.id).Int(a.nodeI).Int(a.nodeJ).Int(a.material).Int(a.section);
+        t.Flag(a.hingeI).Flag(a.hingeJ).End();
+    }
+    Heading(out, "VINCOLI", m.restraints.size(),
+            {{"nodo", kId}, {"ux", kFlag}, {"uy", kFlag}, {"rz", kFlag}});
+    for (const Restraint& r : m.restraints) {
+        t.Int(r.node).Flag(r.ux).Flag(r.uy).Flag(r.rz).End();
+    }
+    Heading(out, "MOLLE", m.springs.size(),
+            {{"nodo", kId}, {"kx", kNum}, {"ky", kNum}, {"kr", kNum}});
+    for (const Spring& s : m.springs) {
+        t.Int(s.node).Number(s.kx).Number(s.ky).Number(s.kr).End();
+    }
+    Heading(out, "CEDIMENTI", m.settlements.size(),
+            {{"nodo", kId}, {"ux", kNum}, {"uy", kNum}, {"rz", kNum}, {"  caso", 6}});
+    for (const Settlement& s : m.settlements) {
+        t.Int(s.node).Number(s.ux).Number(s.uy).Number(s.rz).Text(s.loadCase).End();
+    }
+    Heading(out, "CARICHI_NODALI", m.nodalLoads.size(),
+            {{"nodo", kId}, {"Fx", kNum}, {"Fy", kNum}, {"Mz", kNum}, {"  caso", 6}});
+    for (const NodalLoad& l : m.nodalLoads) {
+        t.Int(l.node).Number(l.Fx).Number(l.Fy).Number(l.Mz).Text(l.loadCase).End();
+    }
+    Heading(out, "CARICHI_ASTE", m.memberLoads.size(),
+            {{"asta", kId},
+             {"tipo", kFlag},
+             {"direzione", kFlag},
+             {"q_i", kNum},
+             {"q_j", kNum},
+             {"a", kNum},
+             {"  caso", 6}});
+    for (const MemberLoad& l : m.memberLoads) {
+        t.Int(l.member).Cell(KindWord(l.kind), kFlag).Cell(DirectionWord(l.direction), kFlag);
+        t.Number(l.qi).Number(l.qj).Number(l.a).Text(l.loadCase).End();
+    }
+    Heading(out, "PESO_PROPRIO", m.selfWeights.size(), {{"fattore", kNum}, {"  caso", 6}});
+    for (const SelfWeight& s : m.selfWeights) {
+        t.Number(s.factor).Text(s.loadCase).End();
+    }
+    out += "\nCASI DI CARICO (" + std::to_string(m.loadCases.size()) + ")\n";
+    for (const std::string& name : m.loadCases) {
+        t.Text(name).End();
+    }
+    Heading(out, "COMBINAZIONI", m.combinations.size(),
+            {{"coefficiente", kNum}, {"  combinazione e caso", 22}});
+    for (const CombinationTerm& c : m.combinations) {
+        t.Number(c.coefficient).Text(c.combination).Text(c.loadCase).End();
+    }
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+void WriteCheckReport(const Model& m, const CheckOutcome& outcome, std::ostream& stream) {
+    std::string out;
+    out += "PREPROCESSORE - CONTROLLI DEL MODELLO " + m.sourceFile + "\n\n";
+    out += "Controlli eseguiti:\n"
+           "  - lettura di ogni cella: numeri, numeri finiti, E, G, A e I maggiori di zero\n"
+           "  - numeri di nodi, materiali, sezioni e aste ripetuti\n"
+           "  - aste su nodi, materiali o sezioni mancanti; carichi, vincoli, molle e "
+           "cedimenti su nodi o aste mancanti\n"
+           "  - aste di lunghezza nulla, aste ripetute sugli stessi nodi, nodi non collegati\n"
+           "  - struttura senza vincoli, o con parti senza vincoli\n"
+           "  - carichi su componenti che nessuna asta o molla trattiene\n\n";
+    WriteFaults(out, "Errori", outcome.faults);
+    out += "\n";
+    WriteFaults(out, "Avvisi", outcome.warnings);
+    out += outcome.faults.Empty() ? "\nEsito: controlli superati\n"
+                                  : "\nEsito: il modello ha errori, input.dat non e' scritto\n";
+    if (outcome.numbering) {
+        const UnknownNumbering& u = *outcome.numbering;
+        const BandFigures band = MeasureBand(m, u);
+        out += "\nNUMERAZIONE DELLE INCOGNITE\n";
+        out += "Nodi in ordine di Cuthill-McKee inverso, per una matrice di rigidezza a banda "
+               "stretta.\n";
+        out += "Incognite: " + std::to_string(u.count) + "\n";
+        out += "Semibanda: " + std::to_string(band.halfBandwidth) + "\n";
+        out += "Termini entro il profilo (triangolo superiore, diagonale compresa): " +
+               std::to_string(band.profile) + "\n";
+        out += "Numero dell'incognita di ogni componente (da 1); \"vincolo\": componente "
+               "vincolata; \"-\": componente che nessuna asta o molla trattiene (rotazione di "
+               "un nodo con cerniera in ogni asta)\n";
+        Table t(out);
+        Heading(out, "INCOGNITE", m.nodes.size(),
+                {{"nodo", kId}, {"ux", kFlag}, {"uy", kFlag}, {"rz", kFlag}});
+        for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+            t.Int(m.nodes[n].id);
+            for (const int unknown : u.ofNode[n]) {
+                t.Cell(UnknownText(unknown), kFlag);
+            }
+            t.End();
+        }
+    }
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+} // namespace orv::preproc

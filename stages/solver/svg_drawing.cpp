@@ -1,0 +1,350 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "solver/reports.h"
+
+namespace orv::solver {
+
+namespace {
+
+constexpr double kWidth = 640.0; // drawing area, pixels
+constexpr double kMargin = 70.0; // around it, for supports, diagrams and labels
+constexpr double kTitle = 40.0;  // title band of each panel
+constexpr int kSamples = 12;     // stretches per member along a diagram or deformed shape
+
+std::string Px(double value) {
+    char buffer[32];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    return std::string(buffer, r.ptr);
+}
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// 1, 2 or 5 times a power of ten, at most `value`.
+double RoundDown(double value) {
+    if (!(value > 0.0) || !std::isfinite(value)) {
+        return 1.0;
+    }
+    const double power = std::pow(10.0, std::floor(std::log10(value)));
+    for (double step : {5.0, 2.0, 1.0}) {
+        if (step * power <= value) {
+            return step * power;
+        }
+    }
+    return power;
+}
+
+class Canvas {
+  public:
+    Canvas(const Frame& frame, std::ostream& out) : frame_(frame), out_(out) {
+        xMin_ = yMin_ = 0.0;
+        double xMax = 0.0, yMax = 0.0;
+        if (!frame.nodes.empty()) {
+            xMin_ = xMax = frame.nodes[0].x;
+            yMin_ = yMax = frame.nodes[0].y;
+        }
+        for (const FrameNode& n : frame.nodes) {
+            xMin_ = std::min(xMin_, n.x);
+            xMax = std::max(xMax, n.x);
+            yMin_ = std::min(yMin_, n.y);
+            yMax = std::max(yMax, n.y);
+        }
+        const double extent = std::max(xMax - xMin_, yMax - yMin_);
+        scale_ = extent > 0.0 ? kWidth / extent : 1.0;
+        yMax_ = yMax;
+        panelHeight_ = (yMax - yMin_) * scale_ + 2 * kMargin + kTitle;
+    }
+
+    double panelHeight() const { return panelHeight_; }
+    double width() const { return (frame_.nodes.empty() ? 0.0 : kWidth) + 2 * kMargin; }
+    // Pixels per model length unit.
+    double scale() const { return scale_; }
+
+    void StartPanel(double top, const std::string& title) {
+        top_ = top;
+        out_ << "<g>\n<text x=\"" << Px(kMargin / 2) << "\" y=\"" << Px(top + 24)
+             << "\" font-size=\"16\" font-weight=\"bold\">" << Escaped(title) << "</text>\n";
+    }
+    void EndPanel() { out_ << "</g>\n"; }
+
+    double X(double x) const { return kMargin + (x - xMin_) * scale_; }
+    double Y(double y) const { return top_ + kTitle + kMargin + (yMax_ - y) * scale_; }
+
+    std::string Point(double x, double y) const { return Px(X(x)) + "," + Px(Y(y)); }
+
+    void Text(double x, double y, const std::string& text, const char* colour, int size = 11) {
+        out_ << "<text x=\"" << Px(X(x)) << "\" y=\"" << Px(Y(y)) << "\" fill=\"" << colour
+             << "\" font-size=\"" << size << "\">" << Escaped(text) << "</text>\n";
+    }
+
+    // The undeformed frame as one path.
+    void Members(const char* colour, double width) {
+        out_ << "<path fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << Px(width)
+             << "\" d=\"";
+        for (const FrameMember& m : frame_.members) {
+            const FrameNode& i = frame_.nodes[m.nodeI];
+            const FrameNode& j = frame_.nodes[m.nodeJ];
+            out_ << "M" << Point(i.x, i.y) << "L" << Point(j.x, j.y);
+        }
+        out_ << "\"/>\n";
+    }
+
+    std::ostream& out() { return out_; }
+
+  private:
+    const Frame& frame_;
+    std::ostream& out_;
+    double xMin_, yMin_, yMax_, scale_, panelHeight_;
+    double top_ = 0.0;
+};
+
+void DrawSupports(Canvas& canvas, const Frame& frame) {
+    std::ostream& out = canvas.out();
+    for (const FrameNode& n : frame.nodes) {
+        const double x = canvas.X(n.x), y = canvas.Y(n.y);
+        if (n.restrained[kUx] && n.restrained[kUy] && n.restrained[kRz]) {
+            out << "<rect x=\"" << Px(x - 8) << "\" y=\"" << Px(y - 8)
+                << "\" width=\"16\" height=\"16\" fill=\"#555\" fill-opacity=\"0.6\"/>\n";
+        } else if (n.restrained[kUx] || n.restrained[kUy]) {
+            out << "<path fill=\"#555\" fill-opacity=\"0.6\" d=\"M" << Px(x) << "," << Px(y) << "L"
+                << Px(x - 9) << "," << Px(y + 14) << "L" << Px(x + 9) << "," << Px(y + 14)
+                << "Z\"/>\n";
+            if (!(n.restrained[kUx] && n.restrained[kUy])) {
+                out << "<line x1=\"" << Px(x - 11) << "\" y1=\"" << Px(y + 18) << "\" x2=\""
+                    << Px(x + 11) << "\" y2=\"" << Px(y + 18) << "\" stroke=\"#555\"/>\n";
+            }
+        } else if (n.restrained[kRz]) {
+            out << "<rect x=\"" << Px(x - 5) << "\" y=\"" << Px(y - 5)
+                << "\" width=\"10\" height=\"10\" fill=\"none\" stroke=\"#555\"/>\n";
+        }
+        if (n.spring[kUx] != 0.0 || n.spring[kUy] != 0.0 || n.spring[kRz] != 0.0) {
+            out << "<circle cx=\"" << Px(x) << "\" cy=\"" << Px(y)
+                << "\" r=\"10\" fill=\"none\" stroke=\"#2a2\" stroke-dasharray=\"3,2\"/>\n";
+        }
+    }
+}
+
+void DrawStructure(Canvas& canvas, const Frame& frame, bool detail) {
+    canvas.Members("#000", 2.0);
+    DrawSupports(canvas, frame);
+    if (!detail) {
+        return;
+    }
+    for (const FrameNode& n : frame.nodes) {
+        canvas.out() << "<circle cx=\"" << Px(canvas.X(n.x)) << "\" cy=\"" << Px(canvas.Y(n.y))
+                     << "\" r=\"3\"/>\n";
+        canvas.Text(n.x, n.y, " " + std::to_string(n.id), "#0044cc");
+    }
+    for (const FrameMember& m : frame.members) {
+        const FrameNode& i = frame.nodes[m.nodeI];
+        const FrameNode& j = frame.nodes[m.nodeJ];
+        canvas.Text((i.x + j.x) / 2, (i.y + j.y) / 2, "[" + std::to_string(m.id) + "]", "#aa0000");
+    }
+}
+
+// Distances along a member where a curve is sampled: even steps, the load breaks (both sides
+// matter to the diagrams), and the extremes.
+std::vector<double> Stations(const MemberDiagram& d, const MemberRow& row, double length) {
+    std::vector<double> x;
+    for (int k = 0; k <= kSamples; ++k) {
+        x.push_back(length * k / kSamples);
+    }
+    for (double b : d.breaks()) {
+        x.push_back(b);
+    }
+    for (const ActionRange& r : row.ranges) {
+        x.push_back(r.max.x);
+        x.push_back(r.min.x);
+    }
+    std::sort(x.begin(), x.end());
+    x.erase(std::unique(x.begin(), x.end()), x.end());
+    return x;
+}
+
+// A member's section at distance x, displaced by `amplification` times its displacement.
+struct Station {
+    double x;
+    double y;
+};
+
+void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool detail,
+                  double amplification) {
+    const Frame& f = a.frame;
+    const LoadState& s = a.states[t.state];
+    canvas.Members("#bbbbbb", 1.0);
+    std::ostream& out = canvas.out();
+    out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
+    for (std::size_t m = 0; m < f.members.size(); ++m) {
+        const FrameMember& member = f.members[m];
+        const FrameNode& i = f.nodes[member.nodeI];
+        const FrameNode& j = f.nodes[member.nodeJ];
+        if (!detail) {
+            const auto& ui = s.displacements[member.nodeI];
+            const auto& uj = s.displacements[member.nodeJ];
+            out << "M" << canvas.Point(i.x + amplification * ui[kUx], i.y + amplification * ui[kUy])
+                << "L"
+                << canvas.Point(j.x + amplification * uj[kUx], j.y + amplification * uj[kUy]);
+            continue;
+        }
+        const SpanLoad load = a.LoadOn(t.state, m);
+        const MemberDiagram diagram(member.properties, load, s.endForces[m]);
+        const Vector6 ends =
+            member.Element().MemberEndDisplacements(a.LocalDisplacements(t.state, m), load);
+        const char* command = "M";
+        for (double x : Stations(diagram, t.members[m], member.properties.length)) {
+            const SectionDisplacement d = diagram.DisplacementAt(x, ends);
+            const double gx = member.c * d.u - member.s * d.v;
+            const double gy = member.s * d.u + member.c * d.v;
+            out << command
+                << canvas.Point(i.x + member.c * x + amplification * gx,
+                                i.y + member.s * x + amplification * gy);
+            command = "L";
+        }
+    }
+    out << "\"/>\n";
+}
+
+const char* const kDiagramNames[3] = {"sforzo normale N", "taglio T", "momento flettente M"};
+const char* const kDiagramColours[3] = {"#cc3333", "#33aa33", "#3333cc"};
+
+double ValueOf(const Actions& a, int kind) {
+    return kind == kAxial ? a.N : kind == kShear ? a.T : a.M;
+}
+
+void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kind,
+                 double valueScale) {
+    const Frame& f = a.frame;
+    const LoadState& s = a.states[t.state];
+    canvas.Members("#000000", 1.0);
+    std::ostream& out = canvas.out();
+    // M is drawn on the side of the fibres it stretches, N and T on the side of positive y.
+    const double side = kind == kBending ? -1.0 : 1.0;
+    for (std::size_t m = 0; m < f.members.size(); ++m) {
+        const FrameMember& member = f.members[m];
+        const FrameNode& i = f.nodes[member.nodeI];
+        const MemberDiagram diagram(member.properties, a.LoadOn(t.state, m), s.endForces[m]);
+        const MemberRow& row = t.members[m];
+        auto at = [&](double x, double value) {
+            const double offset = side * valueScale * value;
+            return canvas.Point(i.x + member.c * x - member.s * offset,
+                                i.y + member.s * x + member.c * offset);
+        };
+        out << "<path fill=\"" << kDiagramColours[kind] << "\" fill-opacity=\"0.3\" stroke=\""
+            << kDiagramColours[kind] << "\" stroke-width=\"0.8\" d=\"M" << at(0.0, 0.0);
+        const double length = member.properties.length;
+        for (double x : Stations(diagram, row, length)) {
+            const double before = x == 0.0      ? ValueOf(row.atI, kind)
+                                  : x == length ? ValueOf(row.atJ, kind)
+                                                : ValueOf(diagram.At(x, false), kind);
+            const double after = x == 0.0      ? ValueOf(row.atI, kind)
+                                 : x == length ? ValueOf(row.atJ, kind)
+                                               : ValueOf(diagram.At(x, true), kind);
+            out << "L" << at(x, before);
+            if (after != before) {
+                out << "L" << at(x, after);
+            }
+        }
+        out << "L" << at(length, 0.0) << "Z\"/>\n";
+        const ActionRange& r = row.ranges[kind];
+        const Extreme& peak = std::abs(r.max.value) >= std::abs(r.min.value) ? r.max : r.min;
+        const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
+        if (floor.Clean(peak.value) != 0.0) {
+            const double offset = side * valueScale * peak.value;
+            canvas.Text(i.x + member.c * peak.x - member.s * offset,
+                        i.y + member.s * peak.x + member.c * offset, Scientific(peak.value),
+                        kDiagramColours[kind], 10);
+        }
+    }
+}
+
+double LargestOf(const StateTable& t, int kind) {
+    double largest = 0.0;
+    for (const MemberRow& row : t.members) {
+        largest = std::max(largest, std::max(std::abs(row.ranges[kind].max.value),
+                                             std::abs(row.ranges[kind].min.value)));
+    }
+    return largest;
+}
+
+} // namespace
+
+void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std::ostream& out) {
+    const Frame& f = a.frame;
+    Canvas canvas(f, out);
+    const bool detail = f.members.size() <= kDrawingDetailLimit;
+    const double note = detail ? 0.0 : 40.0;
+    const std::size_t panels = 1 + tables.size() * (detail ? 4 : 1);
+    const double height = note + panels * canvas.panelHeight();
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(canvas.width())
+        << "\" height=\"" << Px(height) << "\" viewBox=\"0 0 " << Px(canvas.width()) << " "
+        << Px(height) << "\" font-family=\"sans-serif\">\n"
+        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    if (!detail) {
+        out << "<text x=\"" << Px(kMargin / 2) << "\" y=\"26\" font-size=\"14\" fill=\"#aa0000\">"
+            << "Modello grande (" << f.members.size()
+            << " aste): disegno semplificato, senza numeri, etichette e diagrammi N, T, M; "
+               "i valori sono in risultati.txt e risultati.csv.</text>\n";
+    }
+    const double size = f.Size() > 0.0 ? f.Size() : 1.0;
+    double top = note;
+    canvas.StartPanel(top, "Struttura: nodi, [aste] e vincoli");
+    DrawStructure(canvas, f, detail);
+    canvas.EndPanel();
+    top += canvas.panelHeight();
+    for (const StateTable& t : tables) {
+        const LoadState& s = a.states[t.state];
+        const std::string name =
+            std::string(s.combination ? "Combinazione \"" : "Caso \"") + s.name + "\"";
+        const double amplification =
+            t.largestDisplacement > 0.0 ? RoundDown(0.08 * size / t.largestDisplacement) : 1.0;
+        std::string title = name + ": deformata, spostamenti amplificati x " + Short(amplification);
+        if (t.largestDisplacement > 0.0) {
+            title += " (massimo " + Scientific(t.largestDisplacement) + " al nodo " +
+                     std::to_string(f.nodes[t.largestNode].id) + ")";
+        }
+        canvas.StartPanel(top, title);
+        DrawDeformed(canvas, a, t, detail, amplification);
+        canvas.EndPanel();
+        top += canvas.panelHeight();
+        if (!detail) {
+            continue;
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            const double largest = LargestOf(t, kind);
+            const double valueScale = largest > 0.0 ? 0.08 * size / largest : 0.0;
+            canvas.StartPanel(top, name + ": " + kDiagramNames[kind] + " (massimo in valore " +
+                                       "assoluto " + Scientific(largest) + ")");
+            DrawDiagram(canvas, a, t, kind, valueScale);
+            canvas.EndPanel();
+            top += canvas.panelHeight();
+        }
+    }
+    out << "</svg>\n";
+}
+
+} // namespace orv::solver

@@ -1,0 +1,230 @@
+// Faulty models and the placed message each must give, from the reading of the cells to the
+// checks of the whole model.
+#include "model/model_checks.h"
+#include "model/spreadsheet_reader.h"
+#include "model/unknown_numbering.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace orv::model {
+namespace {
+
+// The smallest sound model; each case below spoils one thing in it.
+const std::string kSound = "NODI\n"                               // 1
+                           "id;x;y\n"                             // 2
+                           "1;0;0\n"                              // 3
+                           "2;0;3\n"                              // 4
+                           "MATERIALI\n"                          // 5
+                           "id;E;G\n"                             // 6
+                           "1;210;80\n"                           // 7
+                           "SEZIONI\n"                            // 8
+                           "id;A;I\n"                             // 9
+                           "1;1;1\n"                              // 10
+                           "ASTE\n"                               // 11
+                           "id;nodo_i;nodo_j;materiale;sezione\n" // 12
+                           "1;1;2;1;1\n"                          // 13
+                           "VINCOLI\n"                            // 14
+                           "nodo;ux;uy;rz\n"                      // 15
+                           "1;1;1;1\n";                           // 16
+
+std::string Replaced(const std::string& from, const std::string& to, std::string text = kSound) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+// Every fault of the model: the reading, the checks and, for a model that passes them, the
+// checks of the loads against the numbered unknowns.
+std::string AllFaults(const std::string& text, std::size_t limit = FaultList::kDefaultLimit) {
+    FaultList faults("telaio.csv", limit);
+    FaultList warnings("telaio.csv");
+    const SpreadsheetRead read = ReadSpreadsheet(text, "telaio.csv", faults);
+    CheckModel(read.model, read.places, faults, warnings);
+    if (faults.Empty()) {
+        CheckLoadsAgainstUnknowns(read.model, read.places, NumberUnknowns(read.model), faults);
+    }
+    std::string all;
+    for (const Fault& fault : faults.Kept()) {
+        all += faults.Format(fault) + "\n";
+    }
+    return all;
+}
+
+TEST(FaultyModel, TheSoundModelHasNoFaults) {
+    EXPECT_EQ(AllFaults(kSound), "");
+}
+
+struct FaultCase {
+    std::string text;
+    // Where the fault must be placed and words its message must hold.
+    std::string placeAndWords;
+};
+
+TEST(FaultyModel, EachFaultOfTheCellsIsPlacedAndSaysWhatWasExpected) {
+    const FaultCase cases[] = {
+        {Replaced("2;0;3", "2;0;tre"), "riga 4, colonna 3: y: atteso un numero, trovato \"tre\""},
+        {Replaced("2;0;3", "2;;3"), "riga 4, colonna 2: x: cella vuota, atteso un numero"},
+        {Replaced("2;0;3", "2;0;inf"), "riga 4, colonna 3: y: atteso un numero finito"},
+        {Replaced("2;0;3", "2;0;nan"), "riga 4, colonna 3: y: atteso un numero finito"},
+        {Replaced("2;0;3", "2;0;1e999"), "riga 4, colonna 3: y: atteso un numero, trovato"},
+        {Replaced("2;0;3", "2;0;1.234,5"), "riga 4, colonna 3: y: atteso un numero"},
+        {Replaced("2;0;3", "-2;0;3"), "riga 4, colonna 1: id: atteso un numero intero positivo"},
+        {Replaced("2;0;3", "2.5;0;3"), "riga 4, colonna 1: id: atteso un numero intero positivo"},
+        {Replaced("2;0;3", "99999999999;0;3"), "riga 4, colonna 1: id: atteso un numero intero"},
+        {Replaced("1;210;80", "1;0;80"),
+         "riga 7, colonna 2: E: atteso un numero maggiore di zero, trovato \"0\""},
+        {Replaced("1;210;80", "1;-210;80"), "riga 7, colonna 2: E: atteso un numero maggiore di"},
+        {Replaced("1;1;1\nASTE", "1;0;1\nASTE"),
+         "riga 10, colonna 2: A: atteso un numero maggiore"},
+        {Replaced("1;1;1\nASTE", "1;1;-1\nASTE"),
+         "riga 10, colonna 3: I: atteso un numero maggiore"},
+        {Replaced("id;A;I\n1;1;1", "id;A;I;As\n1;1;1;-1"),
+         "riga 10, colonna 4: As: atteso un numero maggiore o uguale a zero"},
+        {Replaced("id;E;G\n1;210;80", "id;E;nu\n1;210;0,7"),
+         "riga 7, colonna 3: nu: atteso un coefficiente di Poisson"},
+        {Replaced("id;E;G\n1;210;80", "id;E;G;nu\n1;210;80;0,3"),
+         "riga 7, colonna 4: nu: dare G oppure nu, non entrambi"},
+        {Replaced("id;E;G\n1;210;80", "id;E;G;nu\n1;210;;"),
+         "riga 7, colonna 3: G: cella vuota, atteso G oppure nu"},
+        {Replaced("id;E;G", "id;E"), "riga 6: nella sezione MATERIALI manca la colonna \"G\" o"},
+        {Replaced("id;x;y", "id;x;z"), "riga 2, colonna 3: colonna sconosciuta \"z\" nella sezione "
+                                       "NODI; le colonne sono id, x, y"},
+        {Replaced("id;x;y", "id;x;y;x"), "riga 2, colonna 4: colonna \"x\" ripetuta"},
+        {Replaced("id;x;y", "id;y"), "riga 2: nella sezione NODI manca la colonna \"x\""},
+        {Replaced("1;1;2;1;1", "1;1;2;1;1;7"),
+         "riga 13, colonna 6: cella fuori dalle colonne della sezione ASTE: \"7\""},
+        {Replaced("id;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1",
+                  "id;nodo_i;nodo_j;materiale;sezione;cerniera_i\n1;1;2;1;1;2"),
+         "riga 13, colonna 6: cerniera_i: atteso 0 o 1, trovato \"2\""},
+        {Replaced("NODI\n", "NODI;x\n"),
+         "riga 1, colonna 2: nella riga col nome della sezione NODI le altre celle devono"},
+        {Replaced("NODI\nid;x;y", "NODI\nMATERIALI"),
+         "riga 1: dopo il nome della sezione NODI manca la riga con i nomi delle colonne"},
+        {"Telaio 1\n" + kSound, "riga 1, colonna 1: atteso il nome di una sezione (NODI,"},
+        {Replaced("SEZIONI", "SEZIONE"), "riga 8, colonna 1: sezione sconosciuta \"SEZIONE\"; le "
+                                         "sezioni sono NODI, MATERIALI, SEZIONI, ASTE, VINCOLI,"},
+        {kSound + "NODI\nid;x;y\n3;1;1\n", "riga 17, colonna 1: sezione NODI ripetuta (gia' alla "
+                                           "riga 1)"},
+        {Replaced("SEZIONI\nid;A;I\n1;1;1\n", ""), "telaio.csv: manca la sezione SEZIONI"},
+        {"", "telaio.csv: il file e' vuoto"},
+        {"\r\n  \n", "telaio.csv: il file e' vuoto"},
+        {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i\n1;uniforme;Y;1\n",
+         "riga 19, colonna 2: tipo: atteso uno fra \"distribuito\", \"concentrato\", trovato "
+         "\"uniforme\""},
+        {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i\n1;distribuito;Z;1\n",
+         "riga 19, colonna 3: direzione: atteso uno fra \"locale\", \"assiale\", \"X\", \"Y\""},
+        {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i;a\n1;concentrato;Y;1;\n",
+         "riga 19, colonna 5: a: cella vuota, atteso un numero maggiore o uguale a zero"},
+        {kSound + "CARICHI_NODALI\ncaso;nodo;Fx\n;1;1\n",
+         "riga 19, colonna 1: caso: cella vuota, atteso un nome"},
+        {kSound + "MOLLE\nnodo;kx\n1;-5\n",
+         "riga 19, colonna 2: kx: atteso un numero maggiore o uguale a zero"},
+        {kSound + "COMBINAZIONI\nnome;caso;coefficiente\nSLU;G;\n",
+         "riga 19, colonna 3: coefficiente: cella vuota, atteso un numero"},
+        {kSound + "CARICHI_NODALI\ncaso;nodo;Fx\n\"vento;1;1\n",
+         "riga 19, colonna 1: virgolette aperte e mai chiuse"},
+    };
+    for (const FaultCase& c : cases) {
+        const std::string all = AllFaults(c.text);
+        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
+            << "expected: " << c.placeAndWords << "\ngot:\n"
+            << all;
+    }
+}
+
+TEST(FaultyModel, EachFaultOfTheWholeModelIsPlaced) {
+    const std::string loads = "CARICHI_NODALI\ncaso;nodo;Fx;Fy;Mz\n";
+    const FaultCase cases[] = {
+        {Replaced("2;0;3\n", "2;0;3\n1;5;5\n"),
+         "riga 5, colonna 1: nodo 1 ripetuto (gia' alla riga 3)"},
+        {Replaced("1;1;2;1;1\n", "1;1;2;1;1\n1;2;1;1;1\n"),
+         "riga 14, colonna 1: asta 1 ripetuto (gia' alla riga 13)"},
+        {Replaced("1;210;80\n", "1;210;80\n1;100;40\n"),
+         "riga 8, colonna 1: materiale 1 ripetuto (gia' alla riga 7)"},
+        {Replaced("1;1;2;1;1", "1;1;9;1;1"),
+         "riga 13, colonna 3: l'asta 1 fa riferimento al nodo 9, che non esiste"},
+        {Replaced("1;1;2;1;1", "1;1;2;4;1"),
+         "riga 13, colonna 4: l'asta 1 fa riferimento al materiale 4, che non esiste"},
+        {Replaced("1;1;2;1;1", "1;1;2;1;3"),
+         "riga 13, colonna 5: l'asta 1 fa riferimento alla sezione 3, che non esiste"},
+        {Replaced("1;1;2;1;1", "1;2;2;1;1"),
+         "riga 13, colonna 3: l'asta 1 ha lo stesso nodo 2 alle due estremita'"},
+        {Replaced("2;0;3", "2;0;0"),
+         "riga 13, colonna 3: l'asta 1 ha lunghezza nulla: i nodi 1 e 2 coincidono"},
+        {Replaced("1;1;1;1\n", "8;1;1;1\n"),
+         "riga 16, colonna 1: il vincolo fa riferimento al nodo 8, che non esiste"},
+        {Replaced("1;1;1;1\n", "1;1;1;1\n1;0;0;1\n"),
+         "riga 17, colonna 1: vincolo del nodo 1 ripetuto (gia' alla riga 16)"},
+        {kSound + loads + "Q;5;1;0;0\n",
+         "riga 19, colonna 2: il carico fa riferimento al nodo 5, che non esiste"},
+        {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i\n4;distribuito;Y;1\n",
+         "riga 19, colonna 1: il carico fa riferimento all'asta 4, che non esiste"},
+        {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i;a\n1;concentrato;Y;1;3,5\n",
+         "riga 19, colonna 5: a = 3.5 cade oltre la fine dell'asta 1, lunga 3"},
+        {kSound + "CEDIMENTI\nnodo;ux;uy;rz\n2;0;-0,01;0\n",
+         "riga 19, colonna 3: cedimento uy del nodo 2, che in uy non e' vincolato"},
+        {kSound + loads + "Q;1;1;0;0\nCOMBINAZIONI\nnome;caso;coefficiente\nSLU;G;1,3\n",
+         "riga 22, colonna 2: la combinazione \"SLU\" usa il caso \"G\", che non ha carichi"},
+        {kSound + loads + "Q;1;1;0;0\nCOMBINAZIONI\nnome;caso;coefficiente\nSLU;Q;1\nSLU;Q;2\n",
+         "riga 23, colonna 2: caso \"Q\" ripetuto nella combinazione \"SLU\" (gia' alla riga 22)"},
+        {kSound + "PESO_PROPRIO\ncaso;fattore\nG;1\nG;1\n",
+         "riga 20, colonna 1: peso proprio del caso \"G\" ripetuto (gia' alla riga 19)"},
+        {Replaced("VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n", ""),
+         "telaio.csv: il modello non ha vincoli ne' molle: la struttura e' labile"},
+        {Replaced("1;1;1;1\n", "1;1;0;1\n"),
+         "riga 14: nessun vincolo ne' molla impedisce lo spostamento in Y: la struttura e' labile"},
+        {Replaced("1;1;1;1\n", "1;1;1;0\n"),
+         "riga 14: tutti i vincoli sono nel nodo 1 e lasciano libera la rotazione attorno ad "
+         "esso: la struttura e' labile"},
+        {Replaced("1;1;2;1;1\n", "1;1;2;1;1\n2;3;4;1;1\n",
+                  Replaced("2;0;3\n", "2;0;3\n3;5;0\n4;5;3\n")),
+         "riga 5, colonna 1: le aste collegate al nodo 3 formano una parte senza vincoli ne' "
+         "molle: la struttura e' labile"},
+        {Replaced("2;0;3\n", "2;0;3\n3;4;0\n") + loads + "Q;3;5;0;0\n",
+         "riga 20, colonna 3: il nodo 3 non e' trattenuto da aste ne' molle in quella direzione: "
+         "non puo' portare Fx"},
+        {Replaced("id;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1",
+                  "id;nodo_i;nodo_j;materiale;sezione;cerniera_j\n1;1;2;1;1;1") +
+             loads + "Q;2;1;0;2\n",
+         "riga 19, colonna 5: il nodo 2 ha una cerniera in ogni asta che vi arriva: non puo' "
+         "portare il momento Mz"},
+    };
+    for (const FaultCase& c : cases) {
+        const std::string all = AllFaults(c.text);
+        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
+            << "expected: " << c.placeAndWords << "\ngot:\n"
+            << all;
+    }
+}
+
+TEST(FaultyModel, ABadCoordinateAddsNoFaultsOfTheValueReadInItsPlace) {
+    const std::string text = Replaced("2;0;3", "2;0;tre") +
+                             "CARICHI_ASTE\nasta;tipo;direzione;q_i;a\n1;concentrato;Y;1;2\n";
+    EXPECT_EQ(AllFaults(text), "telaio.csv, riga 4, colonna 3: y: atteso un numero, trovato "
+                               "\"tre\"\n");
+}
+
+TEST(FaultyModel, EveryFaultIsReportedUpToTheLimit) {
+    std::string text = kSound;
+    for (int k = 0; k < 150; ++k) {
+        text = Replaced("2;0;3\n", "2;0;3\nx;y;z\n", text);
+    }
+    FaultList faults("telaio.csv", 100);
+    ReadSpreadsheet(text, "telaio.csv", faults);
+    // Three bad cells in each of 150 rows.
+    EXPECT_EQ(faults.Total(), 450u);
+    EXPECT_EQ(faults.Kept().size(), 100u);
+}
+
+TEST(FaultyModel, RowsUnderAnUnreadableHeaderAddNoFaultsOfTheirOwn) {
+    FaultList faults("telaio.csv");
+    ReadSpreadsheet(Replaced("id;x;y\n1;0;0\n2;0;3", "id;x;q\nz;z;z\n2;0;tre"), "telaio.csv",
+                    faults);
+    ASSERT_EQ(faults.Total(), 2u);
+    EXPECT_EQ(faults.Kept()[0].message.substr(0, 20), "nella sezione NODI m");
+}
+
+} // namespace
+} // namespace orv::model

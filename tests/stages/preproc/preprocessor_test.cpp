@@ -1,0 +1,143 @@
+#include "preproc/preprocessor.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "model/input_file.h"
+#include "preproc/model_file.h"
+
+namespace orv::preproc {
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kModel = "NODI\nid;x;y\n1;0;0\n2;0;3,5\n3;4;3,5\n"
+                           "MATERIALI\nid;E;nu\n1;210000000;0,3\n"
+                           "SEZIONI\nid;A;I\n1;0,01;0,0001\n"
+                           "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n2;2;3;1;1\n"
+                           "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n3;1;1;0\n"
+                           "CARICHI_NODALI\ncaso;nodo;Fx\nvento;2;10\n";
+
+// A working directory of its own, with RISULTATI in it as the launcher leaves it.
+class PreprocessorTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        directory_ =
+            fs::temp_directory_path() / ("orv-preproc-" + std::to_string(std::random_device{}()));
+        fs::create_directories(directory_ / "RISULTATI");
+    }
+    void TearDown() override { fs::remove_all(directory_); }
+
+    void Put(const std::string& name, const std::string& text) {
+        std::ofstream(directory_ / name, std::ios::binary) << text;
+    }
+    std::string Get(const fs::path& name) {
+        std::ifstream in(directory_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool Exists(const fs::path& name) { return fs::exists(directory_ / name); }
+    int Run() {
+        console_.str("");
+        return RunPreprocessor(directory_, console_);
+    }
+    std::string Console() const { return console_.str(); }
+
+    fs::path directory_;
+    std::ostringstream console_;
+};
+
+const fs::path kInput = fs::path("RISULTATI") / "input.dat";
+const fs::path kModelReport = fs::path("RISULTATI") / "preinput1.txt";
+const fs::path kCheckReport = fs::path("RISULTATI") / "preinput2.txt";
+
+TEST_F(PreprocessorTest, ASoundModelGivesTheThreeFiles) {
+    Put("portale.csv", kModel);
+    EXPECT_EQ(Run(), kModelReady) << Console();
+    EXPECT_NE(Console().find("Modello: portale.csv"), std::string::npos) << Console();
+    EXPECT_NE(Console().find("Letti 3 nodi, 2 aste"), std::string::npos) << Console();
+    EXPECT_NE(Console().find("Controlli superati; incognite: 4"), std::string::npos) << Console();
+    EXPECT_NE(Get(kModelReport).find("\n  aste" + std::string(22, ' ') + "2"), std::string::npos);
+    EXPECT_NE(Get(kCheckReport).find("Incognite: 4"), std::string::npos);
+
+    std::ifstream in(directory_ / kInput, std::ios::binary);
+    const model::InputFile input = model::ReadInputFile(in);
+    EXPECT_EQ(input.model.sourceFile, "portale.csv");
+    EXPECT_EQ(input.model.nodes[1].y, 3.5);
+    EXPECT_EQ(input.model.loadCases, std::vector<std::string>{"vento"});
+    EXPECT_EQ(input.unknowns.count, 4);
+    EXPECT_FALSE(Exists(fs::path("RISULTATI") / "input.dat.parziale"));
+}
+
+TEST_F(PreprocessorTest, AFaultyModelIsListedAndGetsNoInputFile) {
+    Put("telaio.csv", kModel + "CARICHI_ASTE\nasta;tipo;direzione;q_i\n7;distribuito;Y;x\n");
+    Put(kInput.string(), "an input.dat of an earlier run");
+    EXPECT_EQ(Run(), kModelFaulty);
+    EXPECT_NE(Console().find("Errori nel modello: 2\n"
+                             "  telaio.csv, riga 25, colonna 1: il carico fa riferimento "
+                             "all'asta 7, che non esiste\n"
+                             "  telaio.csv, riga 25, colonna 4: q_i: atteso un numero, "
+                             "trovato \"x\"\n"),
+              std::string::npos)
+        << Console();
+    EXPECT_FALSE(Exists(kInput));
+    EXPECT_NE(Get(kCheckReport).find("riga 25, colonna 4: q_i"), std::string::npos);
+    EXPECT_TRUE(Exists(kModelReport));
+}
+
+TEST_F(PreprocessorTest, ManyFaultsShowAFewAndPointToTheReport) {
+    std::string model = kModel;
+    for (int k = 0; k < 30; ++k) {
+        model += "8;0;0\n";
+    }
+    Put("telaio.csv", model);
+    EXPECT_EQ(Run(), kModelFaulty);
+    EXPECT_NE(Console().find("... e altri 10: elenco in " + kCheckReport.string()),
+              std::string::npos)
+        << Console();
+}
+
+TEST_F(PreprocessorTest, TheModelIsFoundOrWhatWasFoundIsListed) {
+    Put("b.csv", "x");
+    Put("a.CSV", "x");
+    Put("note.txt", kModel);
+    EXPECT_EQ(Run(), kCannotRun);
+    EXPECT_NE(Console().find("Errore: nella cartella corrente ci sono 2 file .csv (a.CSV, "
+                             "b.csv) e nessuno si chiama telaio.csv"),
+              std::string::npos)
+        << Console();
+    Put("Telaio.csv", kModel);
+    EXPECT_EQ(Run(), kModelReady) << Console();
+    EXPECT_NE(Console().find("Modello: Telaio.csv"), std::string::npos);
+}
+
+TEST_F(PreprocessorTest, NoModelFileIsSaid) {
+    EXPECT_EQ(Run(), kCannotRun);
+    EXPECT_NE(Console().find("Errore: nessun file .csv nella cartella corrente"), std::string::npos)
+        << Console();
+}
+
+TEST_F(PreprocessorTest, AMissingResultsDirectoryIsSaid) {
+    fs::remove_all(directory_ / "RISULTATI");
+    Put("telaio.csv", kModel);
+    EXPECT_EQ(Run(), kCannotRun);
+    EXPECT_NE(Console().find("Errore: manca la cartella RISULTATI nella cartella corrente"),
+              std::string::npos)
+        << Console();
+}
+
+TEST_F(PreprocessorTest, AnOversizedFileIsRefusedBeforeReading) {
+    Put("telaio.csv", std::string(2000, '#'));
+    try {
+        ReadModelFile(directory_ / "telaio.csv", 1000);
+        FAIL() << "accepted";
+    } catch (const StopError& error) {
+        EXPECT_STREQ(error.what(),
+                     "telaio.csv e' troppo grande (1 MB; al massimo 1 MB): non sembra un modello");
+    }
+}
+
+} // namespace
+} // namespace orv::preproc
