@@ -59,11 +59,13 @@ def write_frame(path, storeys, bays):
 
 
 def run(program, folder):
-    """Wall time (s), peak resident memory (MiB) and exit code of one stage."""
+    """Wall time (s), processor time (s), peak resident memory (MiB) and exit code of one
+    stage. On a busy machine the processor time is the fairer figure."""
     start = time.monotonic()
     process = subprocess.Popen([program], cwd=folder, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
-    return time.monotonic() - start, usage.ru_maxrss / 1024, os.waitstatus_to_exitcode(status)
+    return (time.monotonic() - start, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024,
+            os.waitstatus_to_exitcode(status))
 
 
 def main():
@@ -73,24 +75,25 @@ def main():
     parser.add_argument("sizes", nargs="*", default=["10x10", "100x100", "1000x100"])
     options = parser.parse_args()
     print(f"{'telaio':>10} {'nodi':>8} {'aste':>8} {'stadio':>10} {'tempo s':>9} "
-          f"{'memoria MiB':>12} {'codice':>6}")
+          f"{'CPU s':>7} {'memoria MiB':>12} {'codice':>6}")
     for size in options.sizes:
         storeys, bays = (int(n) for n in size.split("x"))
         folder = tempfile.mkdtemp(prefix="orv-bench-")
         try:
             nodes, members = write_frame(os.path.join(folder, "telaio.csv"), storeys, bays)
             os.mkdir(os.path.join(folder, "RISULTATI"))
-            total = 0.0
-            peak = 0.0
+            total = cpu_total = peak = 0.0
             for stage, program in [("preproc", options.preproc), ("solutore", options.solver)]:
-                seconds, mib, code = run(os.path.abspath(program), folder)
+                seconds, cpu, mib, code = run(os.path.abspath(program), folder)
                 total += seconds
+                cpu_total += cpu
                 peak = max(peak, mib)
                 print(f"{size:>10} {nodes:>8} {members:>8} {stage:>10} {seconds:>9.2f} "
-                      f"{mib:>12.0f} {code:>6}")
+                      f"{cpu:>7.2f} {mib:>12.0f} {code:>6}")
             with open(os.path.join(folder, "RISULTATI", "test9m.dat")) as f:
                 record = f.read()
-            print(f"{size:>10} {'':>8} {'':>8} {'insieme':>10} {total:>9.2f} {peak:>12.0f}")
+            print(f"{size:>10} {'':>8} {'':>8} {'insieme':>10} {total:>9.2f} {cpu_total:>7.2f} "
+                  f"{peak:>12.0f}")
             for line in record.splitlines():
                 if line.startswith(("incognite", "termini", "riempimento", "  ")) and \
                         "caso" not in line and "combinazione" not in line:
