@@ -83,7 +83,8 @@ class Platform:
     def terminal(self, height, env=None):
         env = dict(env or {})
         if self.wine:
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
+            # Wine reads file names and writes the console in the locale's encoding.
+            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all", LANG="C.UTF-8")
         return TmuxTerminal(80, height, env)
 
     def command(self, package_folder):
