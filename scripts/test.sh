@@ -30,7 +30,7 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 stage_done
 
 stage "Linux build"
-build build RelWithDebInfo
+build build Release
 stage_done
 stage "Linux unit tests"
 ctest --test-dir build -LE e2e --output-on-failure -j "$JOBS" </dev/null
@@ -44,7 +44,7 @@ ctest --test-dir build-asan -LE e2e --output-on-failure -j "$JOBS" </dev/null
 stage_done
 
 stage "Windows build"
-# Release, as the program ships: its optimiser's warnings must not stop the build either.
+# Release, as the program ships (the Linux build too): optimiser warnings must not stop a build.
 build build-win Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 stage_done
 

@@ -105,7 +105,7 @@ class Reader {
     }
 
     void Expect(std::string_view word) {
-        // Appended piece by piece: GCC 12 at -O2 and above takes "text" + std::string&& for an
+        // Appended, not "\"" + std::string(word): GCC 12 at -O2 and above takes that for an
         // overlapping copy (-Wrestrict).
         std::string quoted = "\"";
         quoted += word;

@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <string>
 
 #include "solver/reports.h"
@@ -9,16 +10,19 @@ namespace {
 class CsvWriter {
   public:
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
-        : out_(out), separator_(dialect.separator), mark_(dialect.decimalMark) {}
+        : out_(out), separator_(dialect.separator),
+          mark_(dialect.decimalMark), special_{separator_, '"', '\r', '\n'} {}
 
-    void Row(const std::vector<std::string>& cells) {
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c > 0) {
-                out_ << separator_;
+    void Row(std::initializer_list<std::string> cells) {
+        line_.clear();
+        for (const std::string& cell : cells) {
+            if (&cell != cells.begin()) {
+                line_ += separator_;
             }
-            out_ << Field(cells[c]);
+            AppendField(cell);
         }
-        out_ << "\r\n";
+        line_ += "\r\n";
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     }
     std::string Number(double value, const NoiseFloor& floor) const {
         return Scientific(floor.Clean(value), mark_);
@@ -27,23 +31,26 @@ class CsvWriter {
 
   private:
     // Quoted as spreadsheets quote: when the text holds the separator, a quote or a line end.
-    std::string Field(const std::string& text) const {
-        if (text.find_first_of(std::string{separator_, '"', '\r', '\n'}) == std::string::npos) {
-            return text;
+    void AppendField(const std::string& text) {
+        if (text.find_first_of(special_) == std::string::npos) {
+            line_ += text;
+            return;
         }
-        std::string quoted = "\"";
+        line_ += '"';
         for (char c : text) {
-            quoted += c;
+            line_ += c;
             if (c == '"') {
-                quoted += '"';
+                line_ += '"';
             }
         }
-        return quoted + "\"";
+        line_ += '"';
     }
 
     std::ostream& out_;
     char separator_;
     char mark_;
+    std::string special_;
+    std::string line_;
 };
 
 } // namespace
@@ -101,16 +108,14 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
     for (const StateTable& t : tables) {
         const LoadState& s = analysis.states[t.state];
         for (std::size_t m = 0; m < f.members.size(); ++m) {
-            std::vector<std::string> cells{s.name, std::to_string(f.members[m].id)};
-            for (int kind = 0; kind < 3; ++kind) {
-                const ActionRange& r = t.members[m].ranges[kind];
-                const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
-                cells.push_back(csv.Number(r.max.value, floor));
-                cells.push_back(csv.Distance(r.max.x));
-                cells.push_back(csv.Number(r.min.value, floor));
-                cells.push_back(csv.Distance(r.min.x));
-            }
-            csv.Row(cells);
+            const auto& r = t.members[m].ranges;
+            csv.Row({s.name, std::to_string(f.members[m].id),
+                     csv.Number(r[kAxial].max.value, t.force), csv.Distance(r[kAxial].max.x),
+                     csv.Number(r[kAxial].min.value, t.force), csv.Distance(r[kAxial].min.x),
+                     csv.Number(r[kShear].max.value, t.force), csv.Distance(r[kShear].max.x),
+                     csv.Number(r[kShear].min.value, t.force), csv.Distance(r[kShear].min.x),
+                     csv.Number(r[kBending].max.value, t.moment), csv.Distance(r[kBending].max.x),
+                     csv.Number(r[kBending].min.value, t.moment), csv.Distance(r[kBending].min.x)});
         }
     }
 }

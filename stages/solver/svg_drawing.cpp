@@ -9,7 +9,7 @@ namespace orv::solver {
 
 namespace {
 
-constexpr double kWidth = 900.0; // drawing area, pixels
+constexpr double kWidth = 640.0; // drawing area, pixels
 constexpr double kMargin = 70.0; // around it, for supports, diagrams and labels
 constexpr double kTitle = 40.0;  // title band of each panel
 constexpr int kSamples = 12;     // stretches per member along a diagram or deformed shape
@@ -148,6 +148,15 @@ void DrawSupports(Canvas& canvas, const Frame& frame) {
     }
 }
 
+// A number between two fixed texts, appended piece by piece: "[" + std::to_string(...) trips
+// GCC 12's -Wrestrict at -O2.
+std::string Labelled(std::string_view before, long long number, std::string_view after) {
+    std::string label(before);
+    label += std::to_string(number);
+    label += after;
+    return label;
+}
+
 void DrawStructure(Canvas& canvas, const Frame& frame, bool detail) {
     canvas.Members("#000", 2.0);
     DrawSupports(canvas, frame);
@@ -157,12 +166,12 @@ void DrawStructure(Canvas& canvas, const Frame& frame, bool detail) {
     for (const FrameNode& n : frame.nodes) {
         canvas.out() << "<circle cx=\"" << Px(canvas.X(n.x)) << "\" cy=\"" << Px(canvas.Y(n.y))
                      << "\" r=\"3\"/>\n";
-        canvas.Text(n.x, n.y, " " + std::to_string(n.id), "#0044cc");
+        canvas.Text(n.x, n.y, Labelled(" ", n.id, ""), "#0044cc");
     }
     for (const FrameMember& m : frame.members) {
         const FrameNode& i = frame.nodes[m.nodeI];
         const FrameNode& j = frame.nodes[m.nodeJ];
-        canvas.Text((i.x + j.x) / 2, (i.y + j.y) / 2, "[" + std::to_string(m.id) + "]", "#aa0000");
+        canvas.Text((i.x + j.x) / 2, (i.y + j.y) / 2, Labelled("[", m.id, "]"), "#aa0000");
     }
 }
 

@@ -83,7 +83,8 @@ class Platform:
     def terminal(self, height, env=None):
         env = dict(env or {})
         if self.wine:
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
+            # Wine reads file names and writes the console in the locale's encoding.
+            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all", LANG="C.UTF-8")
         return TmuxTerminal(80, height, env)
 
     def command(self, package_folder):
@@ -120,18 +121,26 @@ class CalculationRunTest(unittest.TestCase):
         terminal.start(self.command_line)
         return terminal
 
-    def wait_for_row(self, terminal, text, what, timeout=RUN_TIMEOUT):
-        screen = terminal.wait_for(lambda s: s.find_row(text) is not None, what, timeout)
+    def wait_for_row(self, terminal, text, colour, what, timeout=RUN_TIMEOUT):
+        """Waits for a row that starts with `text` written in `colour` (a console places the
+        characters of a cell before its colour) and returns the screen and the row."""
+
+        def shown(screen):
+            row = screen.find_row(text)
+            return row is not None and all(
+                c.fg == colour for c in screen.rows[row][: len(text)] if c.char != " ")
+
+        screen = terminal.wait_for(shown, what, timeout)
         return screen, screen.find_row(text)
 
     def answer_first_prompt(self, terminal):
-        screen, row = self.wait_for_row(terminal, FIRST_PROMPT, "first prompt")
+        screen, row = self.wait_for_row(terminal, FIRST_PROMPT, YELLOW, "first prompt")
         terminal.press("Enter")
         return screen, row
 
     def finish(self, terminal):
         """Answers the last prompt and returns the last screen and the exit code."""
-        screen, row = self.wait_for_row(terminal, LAST_PROMPT, "last prompt")
+        screen, row = self.wait_for_row(terminal, LAST_PROMPT, LIGHT_MAGENTA, "last prompt")
         terminal.press("Enter")
         return screen, row, terminal.exit_code(self.command_line)
 
@@ -209,12 +218,14 @@ class CalculationRunTest(unittest.TestCase):
         package = self.package_with()
         os.mkdir(os.path.join(package, "RISULTATI"))
         terminal = self.start_run(package, height=30)
-        screen, row = self.wait_for_row(terminal, DIRECTORY_TAKEN, "the NO screen")
-        self.assertEqual(row, 22, screen)
-        self.assert_colour(screen, row, LIGHT_RED, 4, 4)
+        # The screen is redrawn pass after pass: wait for one with both lines whole.
+        def no_screen(screen):
+            return (screen.text(22) == DIRECTORY_TAKEN and screen.text(24) == REMOVE_IT
+                    and all(c.fg == LIGHT_RED for c in screen.rows[22][4:8] if c.char != " ")
+                    and all(c.fg == LIGHT_RED for c in screen.rows[24] if c.char != " "))
+
+        screen = terminal.wait_for(no_screen, "the NO screen", RUN_TIMEOUT)
         self.assertEqual(screen.text(23), "", screen)
-        self.assertEqual(screen.text(24), REMOVE_IT, screen)
-        self.assert_colour(screen, 24, LIGHT_RED)
         self.assertEqual(self.results(package), [], "no child has run")
 
         os.rmdir(os.path.join(package, "RISULTATI"))

@@ -59,7 +59,7 @@ HELP_ROW_COUNT = 28
 class Platform:
     """How to start the programs in a shell, and what the console looks like there."""
 
-    def __init__(self, program, error_probe, wine, raw_command_line):
+    def __init__(self, program, error_probe, wine, raw_command_line=None):
         self.program = os.path.realpath(program)
         self.error_probe = os.path.realpath(error_probe)
         self.wine = wine

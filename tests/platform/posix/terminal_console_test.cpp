@@ -189,8 +189,13 @@ std::string TypedKeys(TerminalConsole& console, std::size_t expected) {
             InputRecord record;
             console.ReadInputRecord(record);
             const KeyEventRecord& key = record.key;
-            keys += key.asciiChar != 0 ? std::string(1, key.asciiChar)
-                                       : "[" + std::to_string(key.virtualScanCode) + "]";
+            if (key.asciiChar != 0) {
+                keys += key.asciiChar;
+            } else { // appended: "[" + std::string&& trips GCC 12's -Wrestrict at -O3
+                keys += '[';
+                keys += std::to_string(key.virtualScanCode);
+                keys += ']';
+            }
         }
         if (count >= expected || std::chrono::steady_clock::now() >= deadline) {
             return keys;

@@ -23,7 +23,8 @@ Model Portal() {
     return m;
 }
 
-// A regular frame of `storeys` x `bays`, node ids shuffled so that their order says nothing.
+// A regular frame of `storeys` x `bays`, node ids shuffled and the nodes listed by id, so that
+// neither says where a node is.
 Model ShuffledFrame(int storeys, int bays) {
     const int columns = bays + 1;
     std::vector<int> ids((storeys + 1) * columns);
@@ -46,6 +47,8 @@ Model ShuffledFrame(int storeys, int bays) {
             }
         }
     }
+    std::sort(m.nodes.begin(), m.nodes.end(),
+              [](const Node& a, const Node& b) { return a.id < b.id; });
     return m;
 }
 
