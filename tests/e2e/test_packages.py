@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -59,9 +60,21 @@ def run(*command, **kwargs):
     return subprocess.run(command, check=True, capture_output=True, text=True, **kwargs).stdout
 
 
+def dpkg(*arguments, timeout=300.0):
+    """dpkg with these arguments, once no other package tool holds the package database."""
+    deadline = time.monotonic() + timeout
+    while True:
+        done = subprocess.run(["dpkg", *arguments], capture_output=True, text=True)
+        if done.returncode == 0:
+            return done.stdout
+        if "lock" not in done.stderr or time.monotonic() > deadline:
+            raise AssertionError(f"dpkg {' '.join(arguments)}: {done.stderr}")
+        time.sleep(1)
+
+
 class PackageTest(unittest.TestCase):
-    def new_terminal(self, env=None):
-        terminal = TmuxTerminal(80, 25, env)
+    def new_terminal(self, env=None, height=25):
+        terminal = TmuxTerminal(80, height, env)
         self.addCleanup(terminal.close)
         return terminal
 
@@ -131,10 +144,10 @@ class LinuxPackagesTest(PackageTest):
     def test_debian_package_installs_runs_from_path_and_goes(self):
         if os.geteuid() != 0:
             self.skipTest("installing a Debian package needs root")
-        run("dpkg", "-i", debian_package())
-        self.addCleanup(subprocess.run, ["dpkg", "-r", "orvandis"], capture_output=True)
+        dpkg("-i", debian_package())
+        self.addCleanup(dpkg, "-r", "orvandis")
 
-        installed = run("dpkg", "-L", "orvandis").split()
+        installed = dpkg("-L", "orvandis").split()
         expected = [f"{DEB_PROGRAM_DIR}/{name}" for name in LINUX_PROGRAMS] + [
             "/usr/bin/orvandis", f"{DEB_DOC_DIR}/Manuale_ORVANDIS.pdf",
             f"{DEB_DOC_DIR}/esempio/telaio.csv", "/usr/share/man/man1/orvandis.1.gz"]
@@ -144,8 +157,8 @@ class LinuxPackagesTest(PackageTest):
         self.assert_manual(f"{DEB_DOC_DIR}/Manuale_ORVANDIS.pdf")
 
         # The help screen names the program by its real path: the command found on PATH is the
-        # link to the program in its own folder.
-        terminal = self.new_terminal()
+        # link to the program in its own folder. The pane holds the whole help screen.
+        terminal = self.new_terminal(height=40)
         self.assertEqual(terminal.run("clear; orvandis -h"), 0)
         screen = terminal.wait_for_prompt()
         self.assertEqual(screen.text(0), f"Usage: {DEB_PROGRAM_DIR}/orvandis -h", screen)
@@ -158,7 +171,7 @@ class LinuxPackagesTest(PackageTest):
         shutil.copy(f"{DEB_DOC_DIR}/esempio/telaio.csv", work)
         self.assert_whole_run(terminal, work, "orvandis")
 
-        run("dpkg", "-r", "orvandis")
+        dpkg("-r", "orvandis")
         self.assertFalse(os.path.lexists("/usr/bin/orvandis"))
         self.assertFalse(os.path.exists(DEB_PROGRAM_DIR))
 
