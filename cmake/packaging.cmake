@@ -11,6 +11,7 @@
 
 set(ORV_DEB_PROGRAM_DIR /usr/lib/orvandis)
 
+# The bundled example model: the package folder is a working folder too.
 if(EXISTS ${ORV_EXAMPLE_MODEL})
     install(FILES ${ORV_EXAMPLE_MODEL} DESTINATION . RENAME telaio.csv COMPONENT cartella)
 endif()
