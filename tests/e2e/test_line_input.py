@@ -183,7 +183,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--wine", action="store_true")
     options, rest = parser.parse_known_args()
-    PLATFORM = console_program.Platform(options.probe, options.probe, options.wine)
+    PLATFORM = console_program.Platform(options.probe, options.probe, options.wine, None)
     PLATFORM.start()
     try:
         unittest.main(argv=[sys.argv[0], "-v", *rest])
