@@ -7,11 +7,10 @@ line_probe writes a yellow prompt "Line? ", reads a line, writes back what it st
 with ReadChar, written back as "Char: c". Keys are sent with tmux send-keys, as a user types them.
 """
 
-import argparse
-import sys
 import unittest
 
 import test_console_program as console_program
+from e2e_platform import argument_parser, run_checks
 
 YELLOW = 93
 LIGHT_MAGENTA = 95
@@ -179,16 +178,11 @@ class LineInputTest(unittest.TestCase):
 
 def main():
     global PLATFORM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argument_parser(__doc__)
     parser.add_argument("--probe", required=True)
-    parser.add_argument("--wine", action="store_true")
     options, rest = parser.parse_known_args()
     PLATFORM = console_program.Platform(options.probe, options.probe, options.wine, None)
-    PLATFORM.start()
-    try:
-        unittest.main(argv=[sys.argv[0], "-v", *rest])
-    finally:
-        PLATFORM.stop()
+    run_checks(rest, PLATFORM, PLATFORM.wine_prefix)
 
 
 if __name__ == "__main__":
