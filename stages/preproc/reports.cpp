@@ -62,7 +62,7 @@ class Table {
 
 void Heading(std::string& out, std::string_view name, std::size_t count,
              std::initializer_list<std::pair<std::string_view, std::size_t>> columns) {
-    out += "\n" + std::string(name) + " (" + std::to_string(count) + ")\n";
+    out.append("\n").append(name).append(" (").append(std::to_string(count)).append(")\n");
     Table table(out);
     for (const auto& [column, width] : columns) {
         table.Cell(column, width);
