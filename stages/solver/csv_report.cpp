@@ -13,7 +13,8 @@ namespace {
 class CsvWriter {
   public:
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
-        : out_(out), separator_(dialect.separator), mark_(dialect.decimalMark) {}
+        : out_(out), separator_(dialect.separator), mark_(dialect.decimalMark),
+          quoteNumbers_(Special(mark_)) {}
 
     CsvWriter& Text(std::string_view text) {
         Separate();
@@ -30,14 +31,14 @@ class CsvWriter {
         Separate();
         const std::size_t start = line().size();
         AppendScientific(line(), floor.Clean(value), mark_);
-        QuoteFrom(start);
+        QuoteNumberFrom(start);
         return *this;
     }
     CsvWriter& Distance(double value) {
         Separate();
         const std::size_t start = line().size();
         AppendShort(line(), value, mark_);
-        QuoteFrom(start);
+        QuoteNumberFrom(start);
         return *this;
     }
     void End() {
@@ -71,6 +72,12 @@ class CsvWriter {
         line().append(text);
         QuoteFrom(start);
     }
+    // A number's only character that can need quotes is its decimal mark.
+    void QuoteNumberFrom(std::size_t start) {
+        if (quoteNumbers_) {
+            QuoteFrom(start);
+        }
+    }
     void QuoteFrom(std::size_t start) {
         std::string& l = line();
         bool special = false;
@@ -94,6 +101,7 @@ class CsvWriter {
     BlockWriter out_;
     char separator_;
     char mark_;
+    bool quoteNumbers_;
     bool first_ = true;
 };
 

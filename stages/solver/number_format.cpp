@@ -35,7 +35,10 @@ bool Scale(double a, int p, double& scaled) {
 // The six significant digits (100000..999999) and the decimal exponent of a finite, non-zero,
 // positive value, correctly rounded; false when the fast path cannot be sure.
 bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
-    int e = static_cast<int>(std::floor(std::log10(a)));
+    // First guess from the binary exponent (log10 2 ~ 78913 / 2^18), corrected below.
+    int binary = 0;
+    std::frexp(a, &binary);
+    int e = (binary - 1) * 78913 >> 18;
     double scaled = 0.0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!Scale(a, kSignificantDigits - 1 - e, scaled)) {
@@ -66,15 +69,24 @@ bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
     return true;
 }
 
-void AppendExponent(std::string& out, int exponent) {
-    out += 'e';
-    out += exponent < 0 ? '-' : '+';
+// Writes "e+05" at `at`; returns the end.
+char* PutExponent(char* at, int exponent) {
+    *at++ = 'e';
+    *at++ = exponent < 0 ? '-' : '+';
     const int e = std::abs(exponent);
     if (e >= 100) {
-        out += static_cast<char>('0' + e / 100);
+        *at++ = static_cast<char>('0' + e / 100);
     }
-    out += static_cast<char>('0' + e / 10 % 10);
-    out += static_cast<char>('0' + e % 10);
+    *at++ = static_cast<char>('0' + e / 10 % 10);
+    *at++ = static_cast<char>('0' + e % 10);
+    return at;
+}
+
+void PutDigits(char* text, std::uint32_t digits) {
+    for (int k = 5; k >= 0; --k) {
+        text[k] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
 }
 
 void AppendSlow(std::string& out, double value, std::chars_format format, int precision,
@@ -100,18 +112,16 @@ void AppendScientific(std::string& out, double value, char decimalMark) {
         AppendSlow(out, value, std::chars_format::scientific, kSignificantDigits - 1, decimalMark);
         return;
     }
-    char text[7];
-    for (int k = 5; k >= 0; --k) {
-        text[k] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
+    char text[16];
+    char* at = text;
     if (value < 0.0) {
-        out += '-';
+        *at++ = '-';
     }
-    out += text[0];
-    out += decimalMark;
-    out.append(text + 1, 5);
-    AppendExponent(out, exponent);
+    PutDigits(at + 1, digits);
+    at[0] = at[1];
+    at[1] = decimalMark;
+    at = PutExponent(at + 7, exponent);
+    out.append(text, at);
 }
 
 void AppendShort(std::string& out, double value, char decimalMark) {
@@ -125,37 +135,37 @@ void AppendShort(std::string& out, double value, char decimalMark) {
         return;
     }
     char text[6];
-    for (int k = 5; k >= 0; --k) {
-        text[k] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
+    PutDigits(text, digits);
     int used = 6; // trailing zeros go, as in the general format
     while (used > 1 && text[used - 1] == '0') {
         --used;
     }
+    char buffer[24];
+    char* at = buffer;
     if (value < 0.0) {
-        out += '-';
+        *at++ = '-';
     }
     if (exponent < -4 || exponent >= kSignificantDigits) {
-        out += text[0];
+        *at++ = text[0];
         if (used > 1) {
-            out += decimalMark;
-            out.append(text + 1, static_cast<std::size_t>(used - 1));
+            *at++ = decimalMark;
+            at = std::copy(text + 1, text + used, at);
         }
-        AppendExponent(out, exponent);
+        at = PutExponent(at, exponent);
     } else if (exponent < 0) {
-        out += '0';
-        out += decimalMark;
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out.append(text, static_cast<std::size_t>(used));
+        *at++ = '0';
+        *at++ = decimalMark;
+        at = std::fill_n(at, -exponent - 1, '0');
+        at = std::copy(text, text + used, at);
     } else {
         const int whole = exponent + 1;
-        out.append(text, static_cast<std::size_t>(whole));
+        at = std::copy(text, text + whole, at);
         if (used > whole) {
-            out += decimalMark;
-            out.append(text + whole, static_cast<std::size_t>(used - whole));
+            *at++ = decimalMark;
+            at = std::copy(text + whole, text + used, at);
         }
     }
+    out.append(buffer, at);
 }
 
 void AppendFixed1(std::string& out, double value) {
