@@ -103,12 +103,13 @@ void AppendSlow(std::string& out, double value, std::chars_format format, int pr
 } // namespace
 
 void AppendScientific(std::string& out, double value, char decimalMark) {
-    if (value == 0.0) {
-        value = 0.0; // no "-0"
+    if (value == 0.0) { // without the sign of a negative zero
+        out.append(1, '0').append(1, decimalMark).append("00000e+00");
+        return;
     }
     std::uint32_t digits = 0;
     int exponent = 0;
-    if (value == 0.0 || !std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
+    if (!std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
         AppendSlow(out, value, std::chars_format::scientific, kSignificantDigits - 1, decimalMark);
         return;
     }
@@ -126,11 +127,12 @@ void AppendScientific(std::string& out, double value, char decimalMark) {
 
 void AppendShort(std::string& out, double value, char decimalMark) {
     if (value == 0.0) {
-        value = 0.0;
+        out += '0';
+        return;
     }
     std::uint32_t digits = 0;
     int exponent = 0;
-    if (value == 0.0 || !std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
+    if (!std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
         AppendSlow(out, value, std::chars_format::general, kSignificantDigits, decimalMark);
         return;
     }
