@@ -1,56 +1,108 @@
-#include <initializer_list>
+#include <charconv>
 #include <string>
+#include <string_view>
 
+#include "solver/block_writer.h"
 #include "solver/reports.h"
 
 namespace orv::solver {
 
 namespace {
 
+// Rows of cells in the model's separator and decimal mark.
 class CsvWriter {
   public:
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
-        : out_(out), separator_(dialect.separator),
-          mark_(dialect.decimalMark), special_{separator_, '"', '\r', '\n'} {}
+        : out_(out), separator_(dialect.separator), mark_(dialect.decimalMark),
+          quoteNumbers_(Special(mark_)) {}
 
-    void Row(std::initializer_list<std::string> cells) {
-        line_.clear();
-        for (const std::string& cell : cells) {
-            if (&cell != cells.begin()) {
-                line_ += separator_;
-            }
-            AppendField(cell);
+    CsvWriter& Text(std::string_view text) {
+        Separate();
+        AppendField(text);
+        return *this;
+    }
+    CsvWriter& Id(int id) {
+        Separate();
+        char digits[16];
+        line().append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+        return *this;
+    }
+    CsvWriter& Number(double value, const NoiseFloor& floor) {
+        Separate();
+        const std::size_t start = line().size();
+        AppendScientific(line(), floor.Clean(value), mark_);
+        QuoteNumberFrom(start);
+        return *this;
+    }
+    CsvWriter& Distance(double value) {
+        Separate();
+        const std::size_t start = line().size();
+        AppendShort(line(), value, mark_);
+        QuoteNumberFrom(start);
+        return *this;
+    }
+    void End() {
+        line() += "\r\n";
+        first_ = true;
+        out_.Done();
+    }
+    // A row of texts.
+    void Row(std::initializer_list<std::string_view> cells) {
+        for (std::string_view cell : cells) {
+            Text(cell);
         }
-        line_ += "\r\n";
-        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+        End();
     }
-    std::string Number(double value, const NoiseFloor& floor) const {
-        return Scientific(floor.Clean(value), mark_);
-    }
-    std::string Distance(double value) const { return Short(value, mark_); }
 
   private:
-    // Quoted as spreadsheets quote: when the text holds the separator, a quote or a line end.
-    void AppendField(const std::string& text) {
-        if (text.find_first_of(special_) == std::string::npos) {
-            line_ += text;
-            return;
+    std::string& line() { return out_.text(); }
+
+    void Separate() {
+        if (!first_) {
+            line() += separator_;
         }
-        line_ += '"';
-        for (char c : text) {
-            line_ += c;
-            if (c == '"') {
-                line_ += '"';
-            }
-        }
-        line_ += '"';
+        first_ = false;
     }
 
-    std::ostream& out_;
+    bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
+
+    // Quoted as spreadsheets quote: when the text holds the separator, a quote or a line end.
+    void AppendField(std::string_view text) {
+        const std::size_t start = line().size();
+        line().append(text);
+        QuoteFrom(start);
+    }
+    // A number's only character that can need quotes is its decimal mark.
+    void QuoteNumberFrom(std::size_t start) {
+        if (quoteNumbers_) {
+            QuoteFrom(start);
+        }
+    }
+    void QuoteFrom(std::size_t start) {
+        std::string& l = line();
+        bool special = false;
+        for (std::size_t k = start; k < l.size() && !special; ++k) {
+            special = Special(l[k]);
+        }
+        if (!special) {
+            return;
+        }
+        std::string quoted = "\"";
+        for (std::size_t k = start; k < l.size(); ++k) {
+            quoted += l[k];
+            if (l[k] == '"') {
+                quoted += '"';
+            }
+        }
+        quoted += '"';
+        l.replace(start, std::string::npos, quoted);
+    }
+
+    BlockWriter out_;
     char separator_;
     char mark_;
-    std::string special_;
-    std::string line_;
+    bool quoteNumbers_;
+    bool first_ = true;
 };
 
 } // namespace
@@ -65,9 +117,16 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
         const LoadState& s = analysis.states[t.state];
         for (std::size_t n = 0; n < f.nodes.size(); ++n) {
             const auto& u = s.displacements[n];
-            csv.Row({s.name, std::to_string(f.nodes[n].id), csv.Number(u[kUx], t.translation),
-                     csv.Number(u[kUy], t.translation),
-                     f.nodes[n].equation[kRz] == kUndefined ? "" : csv.Number(u[kRz], t.rotation)});
+            csv.Text(s.name)
+                .Id(f.nodes[n].id)
+                .Number(u[kUx], t.translation)
+                .Number(u[kUy], t.translation);
+            if (f.nodes[n].equation[kRz] == kUndefined) {
+                csv.Text("");
+            } else {
+                csv.Number(u[kRz], t.rotation);
+            }
+            csv.End();
         }
     }
     csv.Row({});
@@ -77,14 +136,14 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
         const LoadState& s = analysis.states[t.state];
         for (std::size_t n = 0; n < f.nodes.size(); ++n) {
             const FrameNode& node = f.nodes[n];
-            bool supported = false;
-            for (int k = 0; k < 3; ++k) {
-                supported = supported || node.restrained[k] || node.spring[k] != 0.0;
-            }
-            if (supported) {
+            if (node.Supported()) {
                 const auto& r = s.reactions[n];
-                csv.Row({s.name, std::to_string(node.id), csv.Number(r[kUx], t.force),
-                         csv.Number(r[kUy], t.force), csv.Number(r[kRz], t.moment)});
+                csv.Text(s.name)
+                    .Id(node.id)
+                    .Number(r[kUx], t.force)
+                    .Number(r[kUy], t.force)
+                    .Number(r[kRz], t.moment)
+                    .End();
             }
         }
     }
@@ -95,10 +154,15 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
         const LoadState& s = analysis.states[t.state];
         for (std::size_t m = 0; m < f.members.size(); ++m) {
             const MemberRow& row = t.members[m];
-            csv.Row({s.name, std::to_string(f.members[m].id), csv.Number(row.atI.N, t.force),
-                     csv.Number(row.atI.T, t.force), csv.Number(row.atI.M, t.moment),
-                     csv.Number(row.atJ.N, t.force), csv.Number(row.atJ.T, t.force),
-                     csv.Number(row.atJ.M, t.moment)});
+            csv.Text(s.name)
+                .Id(f.members[m].id)
+                .Number(row.atI.N, t.force)
+                .Number(row.atI.T, t.force)
+                .Number(row.atI.M, t.moment)
+                .Number(row.atJ.N, t.force)
+                .Number(row.atJ.T, t.force)
+                .Number(row.atJ.M, t.moment)
+                .End();
         }
     }
     csv.Row({});
@@ -108,18 +172,19 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
     for (const StateTable& t : tables) {
         const LoadState& s = analysis.states[t.state];
         for (std::size_t m = 0; m < f.members.size(); ++m) {
-            const auto& r = t.members[m].ranges;
-            csv.Row({s.name, std::to_string(f.members[m].id),
-                     csv.Number(r[kAxial].max.value, t.force), csv.Distance(r[kAxial].max.x),
-                     csv.Number(r[kAxial].min.value, t.force), csv.Distance(r[kAxial].min.x),
-                     csv.Number(r[kShear].max.value, t.force), csv.Distance(r[kShear].max.x),
-                     csv.Number(r[kShear].min.value, t.force), csv.Distance(r[kShear].min.x),
-                     csv.Number(r[kBending].max.value, t.moment), csv.Distance(r[kBending].max.x),
-                     csv.Number(r[kBending].min.value, t.moment), csv.Distance(r[kBending].min.x)});
+            csv.Text(s.name).Id(f.members[m].id);
+            for (int kind = 0; kind < 3; ++kind) {
+                const ActionRange& r = t.members[m].ranges[kind];
+                const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
+                csv.Number(r.max.value, floor)
+                    .Distance(r.max.x)
+                    .Number(r.min.value, floor)
+                    .Distance(r.min.x);
+            }
+            csv.End();
         }
     }
 }
-
 void WriteWorkRecord(const Analysis& analysis, std::ostream& out) {
     const SolveRecord& r = analysis.record;
     const long long n = r.unknowns;

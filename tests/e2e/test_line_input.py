@@ -7,11 +7,11 @@ line_probe writes a yellow prompt "Line? ", reads a line, writes back what it st
 with ReadChar, written back as "Char: c". Keys are sent with tmux send-keys, as a user types them.
 """
 
-import argparse
-import sys
+import time
 import unittest
 
 import test_console_program as console_program
+from e2e_platform import argument_parser, run_checks
 
 YELLOW = 93
 LIGHT_MAGENTA = 95
@@ -89,9 +89,21 @@ class LineInputTest(unittest.TestCase):
         screen = self.finish(terminal)
         self.assertEqual(screen.text(row + 1), 'Got: "abc"', screen)
         self.assertEqual(screen.text(row + 3), "Char: x", screen)
-        self.assertEqual(terminal.run("stty -a > stty.txt"), 0)
-        console_program.ConsoleProgramTest.assert_terminal_settings_restored(
-            self, terminal, "stty.txt")
+        self.assert_terminal_usable(terminal)
+
+    def assert_terminal_usable(self, terminal):
+        # Wine's console, a process of its own, gives the terminal back a moment after the
+        # program has ended.
+        deadline = time.monotonic() + (15 if PLATFORM.wine else 0)
+        while True:
+            self.assertEqual(terminal.run("stty -a > stty.txt"), 0)
+            try:
+                console_program.ConsoleProgramTest.assert_terminal_settings_restored(
+                    self, terminal, "stty.txt")
+                return
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
 
     def test_editing_keys(self):
         cases = [
@@ -138,7 +150,7 @@ class LineInputTest(unittest.TestCase):
 
     def test_accented_letter_is_one_code_page_1252_byte(self):
         if PLATFORM.wine:
-            self.skipTest("the terminal's UTF-8 is Wine's to convert")
+            self.skipTest("a Windows console gives a key's character in its input code page")
         terminal, screen, got = self.answer(Keys("perch\u00e8"))
         self.assertEqual(screen.text(got), 'Got: "perch\\xE8"', screen)
         self.assertEqual(screen.text(got - 1), LINE_PROMPT + "perch\u00e8", screen)
@@ -179,16 +191,11 @@ class LineInputTest(unittest.TestCase):
 
 def main():
     global PLATFORM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argument_parser(__doc__)
     parser.add_argument("--probe", required=True)
-    parser.add_argument("--wine", action="store_true")
     options, rest = parser.parse_known_args()
-    PLATFORM = console_program.Platform(options.probe, options.probe, options.wine)
-    PLATFORM.start()
-    try:
-        unittest.main(argv=[sys.argv[0], "-v", *rest])
-    finally:
-        PLATFORM.stop()
+    PLATFORM = console_program.Platform(options.probe, options.probe, options.wine, None)
+    run_checks(rest, PLATFORM, PLATFORM.wine_prefix)
 
 
 if __name__ == "__main__":

@@ -19,11 +19,11 @@ import shutil
 import subprocess
 import sys
 import tarfile
-import tempfile
 import time
 import unittest
 import zipfile
 
+from e2e_platform import WinePrefix
 from tmux_terminal import TmuxTerminal
 
 SKIPPED = 77
@@ -107,15 +107,12 @@ class PackageTest(unittest.TestCase):
 
 class WindowsZipTest(PackageTest):
     def setUp(self):
-        self.prefix = tempfile.mkdtemp(prefix="orv-e2e-wine-")
-        self.addCleanup(shutil.rmtree, self.prefix, ignore_errors=True)
-        self.wine_env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all")
-        self.addCleanup(subprocess.run, ["wineserver", "-k"], env=self.wine_env, check=False)
-        subprocess.run(["wineboot", "-i"], env=self.wine_env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wine_prefix = WinePrefix()
+        self.addCleanup(self.wine_prefix.stop)
+        self.wine_prefix.start()
 
     def test_unpacked_zip_runs_the_example_whole(self):
-        terminal = self.new_terminal({"WINEPREFIX": self.prefix, "WINEDEBUG": "-all"})
+        terminal = self.new_terminal(self.wine_prefix.variables())
         with zipfile.ZipFile(windows_zip()) as archive:
             archive.extractall(terminal.path("scompattato"))
         folder = terminal.path(f"scompattato/ORVANDIS-{OPTIONS.version}-win64")
