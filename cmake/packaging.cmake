@@ -15,8 +15,11 @@ set(ORV_DEB_PROGRAM_DIR /usr/lib/orvandis)
 if(EXISTS ${ORV_EXAMPLE_MODEL})
     install(FILES ${ORV_EXAMPLE_MODEL} DESTINATION . RENAME telaio.csv COMPONENT cartella)
 endif()
+# OPTIONAL: a package folder laid out from a build of the programs alone (the example run) has no
+# manual; the packages' own checks require it.
 if(ORV_MANUAL_FILE)
-    install(FILES ${ORV_MANUAL_FILE} DESTINATION . RENAME Manuale_ORVANDIS.pdf COMPONENT cartella)
+    install(FILES ${ORV_MANUAL_FILE} DESTINATION . RENAME Manuale_ORVANDIS.pdf COMPONENT cartella
+            OPTIONAL)
 endif()
 install(FILES ${ORV_README_FILE} DESTINATION . COMPONENT cartella)
 
