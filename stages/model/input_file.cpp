@@ -105,6 +105,8 @@ class Reader {
     }
 
     void Expect(std::string_view word) {
+        // Appended, not "\"" + std::string(word): GCC 12 at -O2 and above takes that for an
+        // overlapping copy (-Wrestrict).
         std::string quoted = "\"";
         quoted += word;
         quoted += '"';

@@ -1,49 +1,108 @@
+#include <charconv>
 #include <string>
+#include <string_view>
 
+#include "solver/block_writer.h"
 #include "solver/reports.h"
 
 namespace orv::solver {
 
 namespace {
 
+// Rows of cells in the model's separator and decimal mark.
 class CsvWriter {
   public:
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
-        : out_(out), separator_(dialect.separator), mark_(dialect.decimalMark) {}
+        : out_(out), separator_(dialect.separator), mark_(dialect.decimalMark),
+          quoteNumbers_(Special(mark_)) {}
 
-    void Row(const std::vector<std::string>& cells) {
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c > 0) {
-                out_ << separator_;
-            }
-            out_ << Field(cells[c]);
+    CsvWriter& Text(std::string_view text) {
+        Separate();
+        AppendField(text);
+        return *this;
+    }
+    CsvWriter& Id(int id) {
+        Separate();
+        char digits[16];
+        line().append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+        return *this;
+    }
+    CsvWriter& Number(double value, const NoiseFloor& floor) {
+        Separate();
+        const std::size_t start = line().size();
+        AppendScientific(line(), floor.Clean(value), mark_);
+        QuoteNumberFrom(start);
+        return *this;
+    }
+    CsvWriter& Distance(double value) {
+        Separate();
+        const std::size_t start = line().size();
+        AppendShort(line(), value, mark_);
+        QuoteNumberFrom(start);
+        return *this;
+    }
+    void End() {
+        line() += "\r\n";
+        first_ = true;
+        out_.Done();
+    }
+    // A row of texts.
+    void Row(std::initializer_list<std::string_view> cells) {
+        for (std::string_view cell : cells) {
+            Text(cell);
         }
-        out_ << "\r\n";
+        End();
     }
-    std::string Number(double value, const NoiseFloor& floor) const {
-        return Scientific(floor.Clean(value), mark_);
-    }
-    std::string Distance(double value) const { return Short(value, mark_); }
 
   private:
+    std::string& line() { return out_.text(); }
+
+    void Separate() {
+        if (!first_) {
+            line() += separator_;
+        }
+        first_ = false;
+    }
+
+    bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
+
     // Quoted as spreadsheets quote: when the text holds the separator, a quote or a line end.
-    std::string Field(const std::string& text) const {
-        if (text.find_first_of(std::string{separator_, '"', '\r', '\n'}) == std::string::npos) {
-            return text;
+    void AppendField(std::string_view text) {
+        const std::size_t start = line().size();
+        line().append(text);
+        QuoteFrom(start);
+    }
+    // A number's only character that can need quotes is its decimal mark.
+    void QuoteNumberFrom(std::size_t start) {
+        if (quoteNumbers_) {
+            QuoteFrom(start);
+        }
+    }
+    void QuoteFrom(std::size_t start) {
+        std::string& l = line();
+        bool special = false;
+        for (std::size_t k = start; k < l.size() && !special; ++k) {
+            special = Special(l[k]);
+        }
+        if (!special) {
+            return;
         }
         std::string quoted = "\"";
-        for (char c : text) {
-            quoted += c;
-            if (c == '"') {
+        for (std::size_t k = start; k < l.size(); ++k) {
+            quoted += l[k];
+            if (l[k] == '"') {
                 quoted += '"';
             }
         }
-        return quoted + "\"";
+        quoted += '"';
+        l.replace(start, std::string::npos, quoted);
     }
 
-    std::ostream& out_;
+    BlockWriter out_;
     char separator_;
     char mark_;
+    bool quoteNumbers_;
+    bool first_ = true;
 };
 
 } // namespace
@@ -58,9 +117,16 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
         const LoadState& s = analysis.states[t.state];
         for (std::size_t n = 0; n < f.nodes.size(); ++n) {
             const auto& u = s.displacements[n];
-            csv.Row({s.name, std::to_string(f.nodes[n].id), csv.Number(u[kUx], t.translation),
-                     csv.Number(u[kUy], t.translation),
-                     f.nodes[n].equation[kRz] == kUndefined ? "" : csv.Number(u[kRz], t.rotation)});
+            csv.Text(s.name)
+                .Id(f.nodes[n].id)
+                .Number(u[kUx], t.translation)
+                .Number(u[kUy], t.translation);
+            if (f.nodes[n].equation[kRz] == kUndefined) {
+                csv.Text("");
+            } else {
+                csv.Number(u[kRz], t.rotation);
+            }
+            csv.End();
         }
     }
     csv.Row({});
@@ -70,14 +136,14 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
         const LoadState& s = analysis.states[t.state];
         for (std::size_t n = 0; n < f.nodes.size(); ++n) {
             const FrameNode& node = f.nodes[n];
-            bool supported = false;
-            for (int k = 0; k < 3; ++k) {
-                supported = supported || node.restrained[k] || node.spring[k] != 0.0;
-            }
-            if (supported) {
+            if (node.Supported()) {
                 const auto& r = s.reactions[n];
-                csv.Row({s.name, std::to_string(node.id), csv.Number(r[kUx], t.force),
-                         csv.Number(r[kUy], t.force), csv.Number(r[kRz], t.moment)});
+                csv.Text(s.name)
+                    .Id(node.id)
+                    .Number(r[kUx], t.force)
+                    .Number(r[kUy], t.force)
+                    .Number(r[kRz], t.moment)
+                    .End();
             }
         }
     }
@@ -88,10 +154,15 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
         const LoadState& s = analysis.states[t.state];
         for (std::size_t m = 0; m < f.members.size(); ++m) {
             const MemberRow& row = t.members[m];
-            csv.Row({s.name, std::to_string(f.members[m].id), csv.Number(row.atI.N, t.force),
-                     csv.Number(row.atI.T, t.force), csv.Number(row.atI.M, t.moment),
-                     csv.Number(row.atJ.N, t.force), csv.Number(row.atJ.T, t.force),
-                     csv.Number(row.atJ.M, t.moment)});
+            csv.Text(s.name)
+                .Id(f.members[m].id)
+                .Number(row.atI.N, t.force)
+                .Number(row.atI.T, t.force)
+                .Number(row.atI.M, t.moment)
+                .Number(row.atJ.N, t.force)
+                .Number(row.atJ.T, t.force)
+                .Number(row.atJ.M, t.moment)
+                .End();
         }
     }
     csv.Row({});
@@ -101,20 +172,19 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
     for (const StateTable& t : tables) {
         const LoadState& s = analysis.states[t.state];
         for (std::size_t m = 0; m < f.members.size(); ++m) {
-            std::vector<std::string> cells{s.name, std::to_string(f.members[m].id)};
+            csv.Text(s.name).Id(f.members[m].id);
             for (int kind = 0; kind < 3; ++kind) {
                 const ActionRange& r = t.members[m].ranges[kind];
                 const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
-                cells.push_back(csv.Number(r.max.value, floor));
-                cells.push_back(csv.Distance(r.max.x));
-                cells.push_back(csv.Number(r.min.value, floor));
-                cells.push_back(csv.Distance(r.min.x));
+                csv.Number(r.max.value, floor)
+                    .Distance(r.max.x)
+                    .Number(r.min.value, floor)
+                    .Distance(r.min.x);
             }
-            csv.Row(cells);
+            csv.End();
         }
     }
 }
-
 void WriteWorkRecord(const Analysis& analysis, std::ostream& out) {
     const SolveRecord& r = analysis.record;
     const long long n = r.unknowns;

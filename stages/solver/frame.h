@@ -41,6 +41,16 @@ struct FrameNode {
     std::array<int, 3> equation{kRestrained, kRestrained, kRestrained};
     std::array<bool, 3> restrained{false, false, false};
     std::array<double, 3> spring{0.0, 0.0, 0.0};
+
+    // Held by a restraint or a spring in some component: the node has reactions.
+    bool Supported() const {
+        for (int k = 0; k < 3; ++k) {
+            if (restrained[k] || spring[k] != 0.0) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 struct FrameMember {

@@ -290,8 +290,8 @@ Analysis Analyse(Frame frame, const Progress& progress) {
         solution = ldlt.solve(rhs);
     }
     if (!solution.allFinite()) {
-        throw ModelError("La soluzione contiene valori non finiti: il modello e' numericamente "
-                         "mal condizionato.");
+        throw ModelError("la soluzione contiene valori non finiti:\n"
+                         "il modello e' numericamente mal condizionato.");
     }
     watch.Lap("soluzione");
 

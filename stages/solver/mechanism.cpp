@@ -20,8 +20,8 @@ const char* ComponentWords(int c) {
 }
 
 std::string Message(const std::vector<FreeNode>& nodes, bool incomplete) {
-    std::string text = "La struttura e' labile: la matrice di rigidezza e' singolare e il "
-                       "problema non ha soluzione.\nSono liberi di muoversi:\n";
+    std::string text = "La struttura e' labile: la matrice di rigidezza e' singolare.\n"
+                       "Sono liberi di muoversi:\n";
     for (std::size_t n = 0; n < nodes.size() && n < kMaxListedNodes; ++n) {
         text += "  nodo " + std::to_string(nodes[n].id) + ":";
         const char* separator = " ";

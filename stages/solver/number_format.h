@@ -13,6 +13,13 @@ inline constexpr int kSignificantDigits = 6;
 std::string Scientific(double value, char decimalMark = '.');
 // A distance or a small count: the shortest form with six significant digits ("2.5", "0.125").
 std::string Short(double value, char decimalMark = '.');
+// A drawing coordinate with one decimal ("12.5").
+std::string Fixed1(double value);
+
+// The same texts appended to `out`, for reports of millions of numbers.
+void AppendScientific(std::string& out, double value, char decimalMark = '.');
+void AppendShort(std::string& out, double value, char decimalMark = '.');
+void AppendFixed1(std::string& out, double value);
 
 // Values below this fraction of the largest of their kind print as zero.
 inline constexpr double kNoiseFraction = 1e-12;

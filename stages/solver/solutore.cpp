@@ -117,8 +117,8 @@ int Run() {
     Say("Lettura di RISULTATI\\input.dat");
     std::ifstream in(kResults / "input.dat", std::ios::binary);
     if (!in) {
-        Fail("il file RISULTATI\\input.dat non esiste o non si puo' leggere: eseguire prima il "
-             "preprocessore (preproc.exe).");
+        Fail("il file RISULTATI\\input.dat non esiste o non si puo' leggere.\n"
+             "Eseguire prima il preprocessore (preproc.exe).");
         return 1;
     }
     orv::model::InputFile input;
@@ -157,8 +157,8 @@ int Run() {
     Say("  Estremi delle sollecitazioni lungo le aste...");
     const std::vector<StateTable> tables = Tabulate(analysis, ConsoleProgress(work > kLongWork));
     if (!AllFinite(analysis, tables)) {
-        Fail("i risultati contengono valori non finiti: il modello e' numericamente mal "
-             "condizionato.");
+        Fail("i risultati contengono valori non finiti:\n"
+             "il modello e' numericamente mal condizionato.");
         return 1;
     }
 
@@ -179,7 +179,7 @@ int Run() {
         return 3;
     }
     Summarise(analysis, tables);
-    Say("Calcolo completato: risultati in RISULTATI\\risultati.txt, risultati.csv e telaio.svg.");
+    Say("Calcolo completato: risultati.txt, risultati.csv e telaio.svg in RISULTATI.");
     return 0;
 }
 

@@ -1,24 +1,21 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
+#include "solver/block_writer.h"
 #include "solver/reports.h"
 
 namespace orv::solver {
 
 namespace {
 
-constexpr double kWidth = 900.0; // drawing area, pixels
+constexpr double kWidth = 640.0; // drawing area, pixels
 constexpr double kMargin = 70.0; // around it, for supports, diagrams and labels
 constexpr double kTitle = 40.0;  // title band of each panel
 constexpr int kSamples = 12;     // stretches per member along a diagram or deformed shape
 
 std::string Px(double value) {
-    char buffer[32];
-    const auto r =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return std::string(buffer, r.ptr);
+    return Fixed1(value);
 }
 
 std::string Escaped(const std::string& text) {
@@ -44,6 +41,14 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
+// A number label; built by appending, which also keeps GCC 12's -Wrestrict false alarm on
+// literal + std::string at -O3 away.
+std::string Numbered(const char* before, int id, const char* after) {
+    std::string text(before);
+    text.append(std::to_string(id)).append(after);
+    return text;
+}
+
 // 1, 2 or 5 times a power of ten, at most `value`.
 double RoundDown(double value) {
     if (!(value > 0.0) || !std::isfinite(value)) {
@@ -60,7 +65,7 @@ double RoundDown(double value) {
 
 class Canvas {
   public:
-    Canvas(const Frame& frame, std::ostream& out) : frame_(frame), out_(out) {
+    Canvas(const Frame& frame, BlockWriter& out) : frame_(frame), out_(out) {
         xMin_ = yMin_ = 0.0;
         double xMax = 0.0, yMax = 0.0;
         if (!frame.nodes.empty()) {
@@ -94,11 +99,17 @@ class Canvas {
     double X(double x) const { return kMargin + (x - xMin_) * scale_; }
     double Y(double y) const { return top_ + kTitle + kMargin + (yMax_ - y) * scale_; }
 
-    std::string Point(double x, double y) const { return Px(X(x)) + "," + Px(Y(y)); }
+    // "x,y" in pixels, appended to the drawing.
+    void Point(double x, double y) {
+        AppendFixed1(out_.text(), X(x));
+        out_.text() += ',';
+        AppendFixed1(out_.text(), Y(y));
+    }
 
     void Text(double x, double y, const std::string& text, const char* colour, int size = 11) {
         out_ << "<text x=\"" << Px(X(x)) << "\" y=\"" << Px(Y(y)) << "\" fill=\"" << colour
-             << "\" font-size=\"" << size << "\">" << Escaped(text) << "</text>\n";
+             << "\" font-size=\"" << std::to_string(size) << "\">" << Escaped(text) << "</text>\n";
+        out_.Done();
     }
 
     // The undeformed frame as one path.
@@ -108,22 +119,26 @@ class Canvas {
         for (const FrameMember& m : frame_.members) {
             const FrameNode& i = frame_.nodes[m.nodeI];
             const FrameNode& j = frame_.nodes[m.nodeJ];
-            out_ << "M" << Point(i.x, i.y) << "L" << Point(j.x, j.y);
+            out_ << 'M';
+            Point(i.x, i.y);
+            out_ << 'L';
+            Point(j.x, j.y);
+            out_.Done();
         }
         out_ << "\"/>\n";
     }
 
-    std::ostream& out() { return out_; }
+    BlockWriter& out() { return out_; }
 
   private:
     const Frame& frame_;
-    std::ostream& out_;
+    BlockWriter& out_;
     double xMin_, yMin_, yMax_, scale_, panelHeight_;
     double top_ = 0.0;
 };
 
 void DrawSupports(Canvas& canvas, const Frame& frame) {
-    std::ostream& out = canvas.out();
+    BlockWriter& out = canvas.out();
     for (const FrameNode& n : frame.nodes) {
         const double x = canvas.X(n.x), y = canvas.Y(n.y);
         if (n.restrained[kUx] && n.restrained[kUy] && n.restrained[kRz]) {
@@ -145,6 +160,7 @@ void DrawSupports(Canvas& canvas, const Frame& frame) {
             out << "<circle cx=\"" << Px(x) << "\" cy=\"" << Px(y)
                 << "\" r=\"10\" fill=\"none\" stroke=\"#2a2\" stroke-dasharray=\"3,2\"/>\n";
         }
+        out.Done();
     }
 }
 
@@ -157,12 +173,12 @@ void DrawStructure(Canvas& canvas, const Frame& frame, bool detail) {
     for (const FrameNode& n : frame.nodes) {
         canvas.out() << "<circle cx=\"" << Px(canvas.X(n.x)) << "\" cy=\"" << Px(canvas.Y(n.y))
                      << "\" r=\"3\"/>\n";
-        canvas.Text(n.x, n.y, " " + std::to_string(n.id), "#0044cc");
+        canvas.Text(n.x, n.y, Numbered(" ", n.id, ""), "#0044cc");
     }
     for (const FrameMember& m : frame.members) {
         const FrameNode& i = frame.nodes[m.nodeI];
         const FrameNode& j = frame.nodes[m.nodeJ];
-        canvas.Text((i.x + j.x) / 2, (i.y + j.y) / 2, "[" + std::to_string(m.id) + "]", "#aa0000");
+        canvas.Text((i.x + j.x) / 2, (i.y + j.y) / 2, Numbered("[", m.id, "]"), "#aa0000");
     }
 }
 
@@ -196,7 +212,7 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
     canvas.Members("#bbbbbb", 1.0);
-    std::ostream& out = canvas.out();
+    BlockWriter& out = canvas.out();
     out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
@@ -205,9 +221,11 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
         if (!detail) {
             const auto& ui = s.displacements[member.nodeI];
             const auto& uj = s.displacements[member.nodeJ];
-            out << "M" << canvas.Point(i.x + amplification * ui[kUx], i.y + amplification * ui[kUy])
-                << "L"
-                << canvas.Point(j.x + amplification * uj[kUx], j.y + amplification * uj[kUy]);
+            out << 'M';
+            canvas.Point(i.x + amplification * ui[kUx], i.y + amplification * ui[kUy]);
+            out << 'L';
+            canvas.Point(j.x + amplification * uj[kUx], j.y + amplification * uj[kUy]);
+            out.Done();
             continue;
         }
         const SpanLoad load = a.LoadOn(t.state, m);
@@ -219,9 +237,9 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
             const SectionDisplacement d = diagram.DisplacementAt(x, ends);
             const double gx = member.c * d.u - member.s * d.v;
             const double gy = member.s * d.u + member.c * d.v;
-            out << command
-                << canvas.Point(i.x + member.c * x + amplification * gx,
-                                i.y + member.s * x + amplification * gy);
+            out << command;
+            canvas.Point(i.x + member.c * x + amplification * gx,
+                         i.y + member.s * x + amplification * gy);
             command = "L";
         }
     }
@@ -240,7 +258,7 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
     canvas.Members("#000000", 1.0);
-    std::ostream& out = canvas.out();
+    BlockWriter& out = canvas.out();
     // M is drawn on the side of the fibres it stretches, N and T on the side of positive y.
     const double side = kind == kBending ? -1.0 : 1.0;
     for (std::size_t m = 0; m < f.members.size(); ++m) {
@@ -250,11 +268,12 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
         const MemberRow& row = t.members[m];
         auto at = [&](double x, double value) {
             const double offset = side * valueScale * value;
-            return canvas.Point(i.x + member.c * x - member.s * offset,
-                                i.y + member.s * x + member.c * offset);
+            canvas.Point(i.x + member.c * x - member.s * offset,
+                         i.y + member.s * x + member.c * offset);
         };
         out << "<path fill=\"" << kDiagramColours[kind] << "\" fill-opacity=\"0.3\" stroke=\""
-            << kDiagramColours[kind] << "\" stroke-width=\"0.8\" d=\"M" << at(0.0, 0.0);
+            << kDiagramColours[kind] << "\" stroke-width=\"0.8\" d=\"M";
+        at(0.0, 0.0);
         const double length = member.properties.length;
         for (double x : Stations(diagram, row, length)) {
             const double before = x == 0.0      ? ValueOf(row.atI, kind)
@@ -263,12 +282,17 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
             const double after = x == 0.0      ? ValueOf(row.atI, kind)
                                  : x == length ? ValueOf(row.atJ, kind)
                                                : ValueOf(diagram.At(x, true), kind);
-            out << "L" << at(x, before);
+            out << 'L';
+            at(x, before);
             if (after != before) {
-                out << "L" << at(x, after);
+                out << 'L';
+                at(x, after);
             }
         }
-        out << "L" << at(length, 0.0) << "Z\"/>\n";
+        out << 'L';
+        at(length, 0.0);
+        out << "Z\"/>\n";
+        out.Done();
         const ActionRange& r = row.ranges[kind];
         const Extreme& peak = std::abs(r.max.value) >= std::abs(r.min.value) ? r.max : r.min;
         const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
@@ -292,8 +316,9 @@ double LargestOf(const StateTable& t, int kind) {
 
 } // namespace
 
-void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std::ostream& out) {
+void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std::ostream& stream) {
     const Frame& f = a.frame;
+    BlockWriter out(stream);
     Canvas canvas(f, out);
     const bool detail = f.members.size() <= kDrawingDetailLimit;
     const double note = detail ? 0.0 : 40.0;
@@ -306,7 +331,7 @@ void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std:
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     if (!detail) {
         out << "<text x=\"" << Px(kMargin / 2) << "\" y=\"26\" font-size=\"14\" fill=\"#aa0000\">"
-            << "Modello grande (" << f.members.size()
+            << "Modello grande (" << std::to_string(f.members.size())
             << " aste): disegno semplificato, senza numeri, etichette e diagrammi N, T, M; "
                "i valori sono in risultati.txt e risultati.csv.</text>\n";
     }

@@ -1,5 +1,9 @@
+#include <charconv>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
+#include "solver/block_writer.h"
 #include "solver/reports.h"
 
 namespace orv::solver {
@@ -26,105 +30,155 @@ const char* const kConventions[] = {
     "  Unita' di misura: quelle del modello.",
 };
 
-std::string Cell(const std::string& text) {
-    return text.size() >= kColumn ? " " + text : std::string(kColumn - text.size(), ' ') + text;
+// Right-aligned in a column; a text as wide as the column or wider gets one space before it.
+void PadFrom(std::string& out, std::size_t start) {
+    const std::size_t width = out.size() - start;
+    out.insert(start, width >= kColumn ? 1 : kColumn - width, ' ');
 }
 
-std::string Number(double value, const NoiseFloor& floor) {
-    return Cell(Scientific(floor.Clean(value)));
+void Cell(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.append(text);
+    PadFrom(out, start);
 }
 
-std::string Heading(const std::vector<const char*>& names) {
-    std::string line = "  " + std::string(8, ' ');
+void Number(std::string& out, double value) {
+    const std::size_t start = out.size();
+    AppendScientific(out, value);
+    PadFrom(out, start);
+}
+
+void Number(std::string& out, double value, const NoiseFloor& floor) {
+    Number(out, floor.Clean(value));
+}
+
+void Distance(std::string& out, double value) {
+    const std::size_t start = out.size();
+    AppendShort(out, value);
+    PadFrom(out, start);
+}
+
+void Heading(BlockWriter& out, std::initializer_list<const char*> names) {
+    out << "  " << std::string_view("        ");
     for (const char* name : names) {
-        line += Cell(name);
+        Cell(out.text(), name);
     }
-    return line;
+    out << '\n';
 }
 
-std::string Id(int id) {
-    const std::string text = std::to_string(id);
-    return "  " + std::string(text.size() < 8 ? 8 - text.size() : 0, ' ') + text;
+void Id(std::string& out, int id) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    const auto width = static_cast<std::size_t>(end - digits);
+    out.append(2 + (width < 8 ? 8 - width : 0), ' ');
+    out.append(digits, end);
 }
 
-void WriteState(const Analysis& a, const StateTable& t, std::ostream& out) {
+void WriteState(const Analysis& a, const StateTable& t, BlockWriter& out) {
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
+    const std::string rule(78, '=');
     out << "\n"
-        << std::string(78, '=') << "\n"
+        << rule << "\n"
         << (s.combination ? "COMBINAZIONE \"" : "CASO DI CARICO \"") << s.name << "\"\n"
-        << std::string(78, '=') << "\n";
+        << rule << "\n";
 
-    out << "\nSPOSTAMENTI NODALI\n" << Heading({"ux", "uy", "rz"}) << "\n";
+    std::string& line = out.text();
+    out << "\nSPOSTAMENTI NODALI\n";
+    Heading(out, {"ux", "uy", "rz"});
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
         const auto& u = s.displacements[n];
-        out << Id(f.nodes[n].id) << Number(u[kUx], t.translation) << Number(u[kUy], t.translation)
-            << (f.nodes[n].equation[kRz] == kUndefined ? Cell("n.d.") : Number(u[kRz], t.rotation))
-            << "\n";
+        Id(line, f.nodes[n].id);
+        Number(line, u[kUx], t.translation);
+        Number(line, u[kUy], t.translation);
+        if (f.nodes[n].equation[kRz] == kUndefined) {
+            Cell(line, "n.d.");
+        } else {
+            Number(line, u[kRz], t.rotation);
+        }
+        line += '\n';
+        out.Done();
     }
 
-    out << "\nREAZIONI VINCOLARI\n" << Heading({"Rx", "Ry", "Mz"}) << "\n";
+    out << "\nREAZIONI VINCOLARI\n";
+    Heading(out, {"Rx", "Ry", "Mz"});
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
         const FrameNode& node = f.nodes[n];
-        bool supported = false;
-        for (int k = 0; k < 3; ++k) {
-            supported = supported || node.restrained[k] || node.spring[k] != 0.0;
-        }
-        if (supported) {
+        if (node.Supported()) {
             const auto& r = s.reactions[n];
-            out << Id(node.id) << Number(r[kUx], t.force) << Number(r[kUy], t.force)
-                << Number(r[kRz], t.moment) << "\n";
+            Id(line, node.id);
+            Number(line, r[kUx], t.force);
+            Number(line, r[kUy], t.force);
+            Number(line, r[kRz], t.moment);
+            line += '\n';
+            out.Done();
         }
     }
 
-    out << "\nSOLLECITAZIONI DI ESTREMITA' DELLE ASTE\n"
-        << Heading({"N_i", "T_i", "M_i", "N_j", "T_j", "M_j"}) << "\n";
+    out << "\nSOLLECITAZIONI DI ESTREMITA' DELLE ASTE\n";
+    Heading(out, {"N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const MemberRow& row = t.members[m];
-        out << Id(f.members[m].id) << Number(row.atI.N, t.force) << Number(row.atI.T, t.force)
-            << Number(row.atI.M, t.moment) << Number(row.atJ.N, t.force)
-            << Number(row.atJ.T, t.force) << Number(row.atJ.M, t.moment) << "\n";
+        Id(line, f.members[m].id);
+        Number(line, row.atI.N, t.force);
+        Number(line, row.atI.T, t.force);
+        Number(line, row.atI.M, t.moment);
+        Number(line, row.atJ.N, t.force);
+        Number(line, row.atJ.T, t.force);
+        Number(line, row.atJ.M, t.moment);
+        line += '\n';
+        out.Done();
     }
 
-    out << "\nESTREMI LUNGO LE ASTE (valore e distanza x dal nodo i)\n"
-        << Heading(
-               {"N max", "x", "N min", "x", "T max", "x", "T min", "x", "M max", "x", "M min", "x"})
-        << "\n";
+    out << "\nESTREMI LUNGO LE ASTE (valore e distanza x dal nodo i)\n";
+    Heading(out,
+            {"N max", "x", "N min", "x", "T max", "x", "T min", "x", "M max", "x", "M min", "x"});
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const MemberRow& row = t.members[m];
-        out << Id(f.members[m].id);
+        Id(line, f.members[m].id);
         for (int kind = 0; kind < 3; ++kind) {
             const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
-            out << Number(row.ranges[kind].max.value, floor) << Cell(Short(row.ranges[kind].max.x))
-                << Number(row.ranges[kind].min.value, floor) << Cell(Short(row.ranges[kind].min.x));
+            Number(line, row.ranges[kind].max.value, floor);
+            Distance(line, row.ranges[kind].max.x);
+            Number(line, row.ranges[kind].min.value, floor);
+            Distance(line, row.ranges[kind].min.x);
         }
-        out << "\n";
+        line += '\n';
+        out.Done();
     }
 
     const EquilibriumCheck& e = s.equilibrium;
-    out << "\nVERIFICA DI EQUILIBRIO (momenti rispetto all'origine degli assi)\n"
-        << Heading({"Fx", "Fy", "Mz"}) << "\n"
-        << "  carichi  " << Cell(Scientific(e.loads.fx)) << Cell(Scientific(e.loads.fy))
-        << Cell(Scientific(e.loads.mz)) << "\n"
-        << "  reazioni " << Cell(Scientific(e.reactions.fx)) << Cell(Scientific(e.reactions.fy))
-        << Cell(Scientific(e.reactions.mz)) << "\n"
-        << "  somma    " << Cell(Scientific(e.loads.fx + e.reactions.fx))
-        << Cell(Scientific(e.loads.fy + e.reactions.fy))
-        << Cell(Scientific(e.loads.mz + e.reactions.mz)) << "\n"
-        << "  errore relativo di equilibrio:      " << Scientific(e.relativeError) << "\n"
+    out << "\nVERIFICA DI EQUILIBRIO (momenti rispetto all'origine degli assi)\n";
+    Heading(out, {"Fx", "Fy", "Mz"});
+    auto resultant = [&](const char* label, double fx, double fy, double mz) {
+        out << label;
+        Number(line, fx);
+        Number(line, fy);
+        Number(line, mz);
+        out << '\n';
+    };
+    resultant("  carichi  ", e.loads.fx, e.loads.fy, e.loads.mz);
+    resultant("  reazioni ", e.reactions.fx, e.reactions.fy, e.reactions.mz);
+    resultant("  somma    ", e.loads.fx + e.reactions.fx, e.loads.fy + e.reactions.fy,
+              e.loads.mz + e.reactions.mz);
+    out << "  errore relativo di equilibrio:      " << Scientific(e.relativeError) << "\n"
         << "  residuo della soluzione |Ku-f|/|f|: " << Scientific(s.residual) << "\n";
+    out.Done();
 }
 
 } // namespace
 
 void WriteTextReport(const Analysis& analysis, const std::vector<StateTable>& tables,
-                     std::ostream& out) {
+                     std::ostream& stream) {
     const Frame& f = analysis.frame;
+    BlockWriter out(stream);
     out << "ORVANDIS - RISULTATI DELL'ANALISI ELASTICA LINEARE DEL TELAIO PIANO\n"
         << "Aste di Timoshenko (deformabili per sforzo normale, taglio e flessione).\n\n"
-        << "Nodi: " << f.nodes.size() << "   aste: " << f.members.size()
-        << "   incognite: " << f.unknowns << "   casi di carico: " << f.cases.size()
-        << "   combinazioni: " << f.combinations.size() << "\n\n";
+        << "Nodi: " << std::to_string(f.nodes.size())
+        << "   aste: " << std::to_string(f.members.size())
+        << "   incognite: " << std::to_string(f.unknowns)
+        << "   casi di carico: " << std::to_string(f.cases.size())
+        << "   combinazioni: " << std::to_string(f.combinations.size()) << "\n\n";
     for (const char* line : kConventions) {
         out << line << "\n";
     }

@@ -10,16 +10,13 @@ answered, the pane's cells and colours are read, the results folder and the exit
 With --wine the programs are the Windows builds, run under Wine with a fresh prefix of their own.
 """
 
-import argparse
 import os
-import re
 import shutil
 import stat
-import subprocess
-import sys
 import tempfile
 import unittest
 
+from e2e_platform import InstalledPackage, WinePrefix, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
 
 LIGHT_GREY = 37
@@ -56,26 +53,9 @@ class Platform:
     def __init__(self, options):
         self.options = options
         self.wine = options.wine
-        self.wine_prefix = None
-        self.package = None
+        self.wine_prefix = WinePrefix() if self.wine else None
+        self.package = InstalledPackage(options)
         self.program = "orvandis.exe" if self.wine else "orvandis"
-        self.exe = ".exe" if self.wine else ""
-
-    def start(self):
-        self.package = tempfile.mkdtemp(prefix="orv-e2e-package-")
-        subprocess.run([self.options.cmake, "--install", self.options.build_dir,
-                        "--prefix", self.package], check=True, stdout=subprocess.DEVNULL)
-        if self.wine:
-            self.wine_prefix = tempfile.mkdtemp(prefix="orv-e2e-wine-")
-            subprocess.run(["wineboot", "-i"], env=self._wine_env(), check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def stop(self):
-        if self.wine_prefix:
-            subprocess.run(["wineserver", "-k"], env=self._wine_env(), check=False)
-            shutil.rmtree(self.wine_prefix, ignore_errors=True)
-        if self.package:
-            shutil.rmtree(self.package, ignore_errors=True)
 
     def stage(self, kind):
         return getattr(self.options, f"stage_{kind}")
@@ -83,16 +63,14 @@ class Platform:
     def terminal(self, height, env=None):
         env = dict(env or {})
         if self.wine:
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
+            # Wine reads file names and writes the console in the locale's encoding.
+            env.update(self.wine_prefix.variables(), LANG="C.UTF-8")
         return TmuxTerminal(80, height, env)
 
     def command(self, package_folder):
         """Starts orvandis from the package folder, the screen cleared first."""
         runner = "wine " if self.wine else ""
         return f'clear; {runner}"{package_folder}/{self.program}"'
-
-    def _wine_env(self):
-        return dict(os.environ, WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
 
 
 PLATFORM = None
@@ -101,9 +79,7 @@ PLATFORM = None
 class CalculationRunTest(unittest.TestCase):
     def package_with(self, preproc="files", solutore="files"):
         """A copy of the installed package with the named test stages as its stage programs."""
-        folder = tempfile.mkdtemp(prefix="orv-e2e-run-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        shutil.copytree(PLATFORM.package, folder, dirs_exist_ok=True)
+        folder = PLATFORM.package.copy_for(self)
         for name, kind in [("preproc.exe", preproc), ("solutore.exe", solutore)]:
             target = os.path.join(folder, name)
             if os.path.exists(target):
@@ -120,18 +96,26 @@ class CalculationRunTest(unittest.TestCase):
         terminal.start(self.command_line)
         return terminal
 
-    def wait_for_row(self, terminal, text, what, timeout=RUN_TIMEOUT):
-        screen = terminal.wait_for(lambda s: s.find_row(text) is not None, what, timeout)
+    def wait_for_row(self, terminal, text, colour, what, timeout=RUN_TIMEOUT):
+        """Waits for a row that starts with `text` written in `colour` (a console places the
+        characters of a cell before its colour) and returns the screen and the row."""
+
+        def shown(screen):
+            row = screen.find_row(text)
+            return row is not None and all(
+                c.fg == colour for c in screen.rows[row][: len(text)] if c.char != " ")
+
+        screen = terminal.wait_for(shown, what, timeout)
         return screen, screen.find_row(text)
 
     def answer_first_prompt(self, terminal):
-        screen, row = self.wait_for_row(terminal, FIRST_PROMPT, "first prompt")
+        screen, row = self.wait_for_row(terminal, FIRST_PROMPT, YELLOW, "first prompt")
         terminal.press("Enter")
         return screen, row
 
     def finish(self, terminal):
         """Answers the last prompt and returns the last screen and the exit code."""
-        screen, row = self.wait_for_row(terminal, LAST_PROMPT, "last prompt")
+        screen, row = self.wait_for_row(terminal, LAST_PROMPT, LIGHT_MAGENTA, "last prompt")
         terminal.press("Enter")
         return screen, row, terminal.exit_code(self.command_line)
 
@@ -209,12 +193,14 @@ class CalculationRunTest(unittest.TestCase):
         package = self.package_with()
         os.mkdir(os.path.join(package, "RISULTATI"))
         terminal = self.start_run(package, height=30)
-        screen, row = self.wait_for_row(terminal, DIRECTORY_TAKEN, "the NO screen")
-        self.assertEqual(row, 22, screen)
-        self.assert_colour(screen, row, LIGHT_RED, 4, 4)
+        # The screen is redrawn pass after pass: wait for one with both lines whole.
+        def no_screen(screen):
+            return (screen.text(22) == DIRECTORY_TAKEN and screen.text(24) == REMOVE_IT
+                    and all(c.fg == LIGHT_RED for c in screen.rows[22][4:8] if c.char != " ")
+                    and all(c.fg == LIGHT_RED for c in screen.rows[24] if c.char != " "))
+
+        screen = terminal.wait_for(no_screen, "the NO screen", RUN_TIMEOUT)
         self.assertEqual(screen.text(23), "", screen)
-        self.assertEqual(screen.text(24), REMOVE_IT, screen)
-        self.assert_colour(screen, 24, LIGHT_RED)
         self.assertEqual(self.results(package), [], "no child has run")
 
         os.rmdir(os.path.join(package, "RISULTATI"))
@@ -296,19 +282,13 @@ class CalculationRunTest(unittest.TestCase):
 
 def main():
     global PLATFORM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cmake", required=True)
-    parser.add_argument("--build-dir", required=True)
+    parser = argument_parser(__doc__)
+    InstalledPackage.add_arguments(parser)
     for kind in ["files", "fails", "scrolls"]:
         parser.add_argument(f"--stage-{kind}", required=True)
-    parser.add_argument("--wine", action="store_true")
     options, rest = parser.parse_known_args()
     PLATFORM = Platform(options)
-    PLATFORM.start()
-    try:
-        unittest.main(argv=[sys.argv[0], "-v", *rest])
-    finally:
-        PLATFORM.stop()
+    run_checks(rest, PLATFORM.package, PLATFORM.wine_prefix)
 
 
 if __name__ == "__main__":

@@ -58,9 +58,13 @@ class TmuxTerminal:
     def path(self, name):
         return os.path.join(self.folder, name)
 
+    def type_text(self, text):
+        """Types `text` as it stands, each character a key."""
+        self._tmux("send-keys", "-t", SESSION, "-l", text)
+
     def type_line(self, text):
         """Types `text` at the prompt and presses Enter."""
-        self._tmux("send-keys", "-t", SESSION, "-l", text)
+        self.type_text(text)
         self._tmux("send-keys", "-t", SESSION, "Enter")
 
     def clear(self):

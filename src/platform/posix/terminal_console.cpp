@@ -36,8 +36,14 @@ int TerminalFdOrNone(int fd) {
 bool SameTerminal(int firstFd, int secondFd) {
     struct stat first {};
     struct stat second {};
-    return ::fstat(firstFd, &first) == 0 && ::fstat(secondFd, &second) == 0 &&
-           S_ISCHR(first.st_mode) && first.st_rdev == second.st_rdev;
+    if (::fstat(firstFd, &first) == 0 && ::fstat(secondFd, &second) == 0 &&
+        S_ISCHR(first.st_mode) && first.st_rdev == second.st_rdev) {
+        return true;
+    }
+    // A terminal opened as /dev/tty has that file's device number, not the terminal's: both are
+    // the controlling terminal when both belong to the process's session.
+    const pid_t session = ::tcgetsid(firstFd);
+    return session != -1 && session == ::tcgetsid(secondFd);
 }
 
 Coord ScreenSize(int fd) {
@@ -304,13 +310,13 @@ void TerminalConsole::LendToChild() {
         termios childMode = foundMode_;
         ApplyProcessedInput(childMode, (inputMode_ & kEnableProcessedInput) != 0, foundMode_);
         // TCSADRAIN: the program's last output is out before the child's begins.
-        ::tcsetattr(inputFd_, TCSADRAIN, &childMode);
+        ::tcsetattr(replyFd_, TCSADRAIN, &childMode);
     }
 }
 
 void TerminalConsole::TakeBackFromChild() {
     if (hasTerminalMode_) {
-        ::tcsetattr(inputFd_, TCSADRAIN, &programMode_);
+        ::tcsetattr(replyFd_, TCSADRAIN, &programMode_);
     }
     InvalidateCursor();
 }

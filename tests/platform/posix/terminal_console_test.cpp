@@ -189,8 +189,13 @@ std::string TypedKeys(TerminalConsole& console, std::size_t expected) {
             InputRecord record;
             console.ReadInputRecord(record);
             const KeyEventRecord& key = record.key;
-            keys += key.asciiChar != 0 ? std::string(1, key.asciiChar)
-                                       : "[" + std::to_string(key.virtualScanCode) + "]";
+            if (key.asciiChar != 0) {
+                keys += key.asciiChar;
+            } else { // appended: "[" + std::string&& trips GCC 12's -Wrestrict at -O3
+                keys += '[';
+                keys += std::to_string(key.virtualScanCode);
+                keys += ']';
+            }
         }
         if (count >= expected || std::chrono::steady_clock::now() >= deadline) {
             return keys;
@@ -343,6 +348,10 @@ TEST(TerminalConsoleTest, InputElsewhereLeavesTheCursorToTheControllingTerminalO
             EXPECT_FALSE(console.GetInputMode(mode)) << "the input is no console";
             terminal.Type("k");
             EXPECT_EQ(TypedKeys(console, 0), "") << "keys at the terminal are not the input";
+            EXPECT_EQ(terminal.ProgramMode().c_lflag & ECHO, sameTerminal ? 0u : ECHO);
+            console.LendToChild();
+            EXPECT_NE(terminal.ProgramMode().c_lflag & ECHO, 0u) << "a child gets it as found";
+            console.TakeBackFromChild();
             EXPECT_EQ(terminal.ProgramMode().c_lflag & ECHO, sameTerminal ? 0u : ECHO);
         }
         EXPECT_NE(terminal.ProgramMode().c_lflag & ECHO, 0u);

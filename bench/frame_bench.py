@@ -1,0 +1,106 @@
+"""Time and peak memory of both stages, preproc.exe and solutore.exe, on regular frames.
+
+Usage: frame_bench.py [--preproc PATH] [--solver PATH] [SIZE ...]
+
+Each SIZE is STOREYSxBAYS (default: 10x10 100x100 1000x100). For each, a frame of that many
+storeys (3.2 m) and bays (5 m) with fixed bases, self weight, floor loads, a point load on
+every beam, wind at every floor and a design combination is written as telaio.csv into a
+temporary folder, and the two stages run there one after the other as the launcher runs them.
+Prints wall time and peak resident memory of each stage; the goal for 1000x100 is both stages
+together under 10 s and 2 GiB.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD = os.path.join(HERE, "..", "build", "stages")
+
+
+def write_frame(path, storeys, bays):
+    def node(level, column):
+        return level * (bays + 1) + column + 1
+
+    lines = ["NODI", "id;x;y"]
+    for level in range(storeys + 1):
+        for column in range(bays + 1):
+            lines.append(f"{node(level, column)};{5 * column};{3.2 * level:.1f}")
+    lines += ["MATERIALI", "id;E;nu;gamma", "1;31476000;0.2;25",
+              "SEZIONI", "id;A;I;As", "1;0.15;0.003125;0.125", "2;0.18;0.0054;0.15",
+              "ASTE", "id;nodo_i;nodo_j;materiale;sezione"]
+    member = 0
+    beams = []
+    for level in range(1, storeys + 1):
+        for column in range(bays + 1):
+            member += 1
+            lines.append(f"{member};{node(level - 1, column)};{node(level, column)};1;1")
+        for column in range(bays):
+            member += 1
+            beams.append(member)
+            lines.append(f"{member};{node(level, column)};{node(level, column + 1)};1;2")
+    lines += ["VINCOLI", "nodo;ux;uy;rz"]
+    lines += [f"{node(0, column)};1;1;1" for column in range(bays + 1)]
+    lines += ["PESO_PROPRIO", "caso;fattore", "G;1"]
+    lines += ["CARICHI_ASTE", "caso;asta;tipo;direzione;q_i;q_j;a"]
+    for b in beams:
+        lines.append(f"G;{b};distribuito;Y;-18;-18;")
+        lines.append(f"Q;{b};distribuito;Y;-9;-6;")
+        lines.append(f"Q;{b};concentrato;Y;-20;;2.5")
+    lines += ["CARICHI_NODALI", "caso;nodo;Fx;Fy;Mz"]
+    lines += [f"V;{node(level, 0)};10;0;0" for level in range(1, storeys + 1)]
+    lines += ["COMBINAZIONI", "nome;caso;coefficiente", "SLU;G;1.3", "SLU;Q;1.5", "SLU;V;0.9"]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return (storeys + 1) * (bays + 1), member
+
+
+def run(program, folder):
+    """Wall time (s), processor time (s), peak resident memory (MiB) and exit code of one
+    stage. On a busy machine the processor time is the fairer figure."""
+    start = time.monotonic()
+    process = subprocess.Popen([program], cwd=folder, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    return (time.monotonic() - start, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024,
+            os.waitstatus_to_exitcode(status))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--preproc", default=os.path.join(BUILD, "preproc", "preproc.exe"))
+    parser.add_argument("--solver", default=os.path.join(BUILD, "solver", "solutore.exe"))
+    parser.add_argument("sizes", nargs="*", default=["10x10", "100x100", "1000x100"])
+    options = parser.parse_args()
+    print(f"{'telaio':>10} {'nodi':>8} {'aste':>8} {'stadio':>10} {'tempo s':>9} "
+          f"{'CPU s':>7} {'memoria MiB':>12} {'codice':>6}")
+    for size in options.sizes:
+        storeys, bays = (int(n) for n in size.split("x"))
+        folder = tempfile.mkdtemp(prefix="orv-bench-")
+        try:
+            nodes, members = write_frame(os.path.join(folder, "telaio.csv"), storeys, bays)
+            os.mkdir(os.path.join(folder, "RISULTATI"))
+            total = cpu_total = peak = 0.0
+            for stage, program in [("preproc", options.preproc), ("solutore", options.solver)]:
+                seconds, cpu, mib, code = run(os.path.abspath(program), folder)
+                total += seconds
+                cpu_total += cpu
+                peak = max(peak, mib)
+                print(f"{size:>10} {nodes:>8} {members:>8} {stage:>10} {seconds:>9.2f} "
+                      f"{cpu:>7.2f} {mib:>12.0f} {code:>6}")
+            with open(os.path.join(folder, "RISULTATI", "test9m.dat")) as f:
+                record = f.read()
+            print(f"{size:>10} {'':>8} {'':>8} {'insieme':>10} {total:>9.2f} {cpu_total:>7.2f} "
+                  f"{peak:>12.0f}")
+            for line in record.splitlines():
+                if line.startswith(("incognite", "termini", "riempimento", "  ")) and \
+                        "caso" not in line and "combinazione" not in line:
+                    print(f"{'':>30}{line}")
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

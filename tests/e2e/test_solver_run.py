@@ -1,0 +1,170 @@
+"""End-to-end checks of the solver in a whole calculation run of the launcher.
+
+Usage: test_solver_run.py --cmake PATH --build-dir DIR --expected DIR [--wine]
+
+The build is installed once into a package folder (cmake --install), which holds the bundled
+example model; each check copies it, starts orvandis there from a shell in a tmux pane of fixed
+size, answers the prompts and reads the pane, the exit code and the results folder. The example's
+results must equal, byte for byte, the expected files checked in beside this script, so the
+Linux and the Windows builds print the very same digits. With --wine the programs are the
+Windows builds, run under Wine with a fresh prefix of their own.
+"""
+
+import os
+import unittest
+
+from e2e_platform import InstalledPackage, WinePrefix, argument_parser, run_checks
+from tmux_terminal import TmuxTerminal
+
+FIRST_PROMPT = "              Premere INVIO per passare al PRE-PROCESSING del file .csv."
+LAST_PROMPT = "    Premere INVIO per chiudere ORVANDIS e vedere i Risultati."
+SUCCESS = "    ESECUZIONE DEL CALCOLO RIUSCITA."
+RUN_TIMEOUT = 120.0
+HEIGHT = 80
+
+# Two bars in a line, pinned at their far ends and hinged to each other: the middle node drops.
+HINGE_CHAIN = """\
+NODI
+id;x;y
+1;0;0
+2;4;0
+3;8;0
+MATERIALI
+id;E;G
+1;210000000;80000000
+SEZIONI
+id;A;I
+1;0,01;0,0001
+ASTE
+id;nodo_i;nodo_j;materiale;sezione;cerniera_i;cerniera_j
+1;1;2;1;1;0;1
+2;2;3;1;1;1;0
+VINCOLI
+nodo;ux;uy;rz
+1;1;1;0
+3;1;1;0
+CARICHI_NODALI
+caso;nodo;Fx;Fy;Mz
+G;2;0;-10;0
+"""
+
+
+class Platform:
+    def __init__(self, options):
+        self.options = options
+        self.wine = options.wine
+        self.wine_prefix = WinePrefix() if self.wine else None
+        self.package = InstalledPackage(options)
+        self.program = "orvandis.exe" if self.wine else "orvandis"
+
+    def terminal(self):
+        env = {}
+        if self.wine:
+            env.update(self.wine_prefix.variables())
+        return TmuxTerminal(80, HEIGHT, env)
+
+    def command(self, folder, program):
+        runner = "wine " if self.wine else ""
+        return f'cd "{folder}"; clear; {runner}"{folder}/{program}"'
+
+
+PLATFORM = None
+
+
+class SolverRunTest(unittest.TestCase):
+    def package(self, model=None):
+        """A copy of the installed package; `model` replaces the example when given."""
+        folder = PLATFORM.package.copy_for(self)
+        if model is not None:
+            with open(os.path.join(folder, "telaio.csv"), "w", newline="") as f:
+                f.write(model)
+        return folder
+
+    def run_launcher(self, folder):
+        """A whole run with both prompts answered: the last screen and the exit code."""
+        terminal = PLATFORM.terminal()
+        self.addCleanup(terminal.close)
+        command = PLATFORM.command(folder, PLATFORM.program)
+        terminal.start(command)
+        terminal.wait_for(lambda s: s.find_row(FIRST_PROMPT) is not None, "first prompt",
+                          RUN_TIMEOUT)
+        terminal.press("Enter")
+        screen = terminal.wait_for(lambda s: s.find_row(LAST_PROMPT) is not None, "last prompt",
+                                   RUN_TIMEOUT)
+        terminal.press("Enter")
+        return screen, terminal.exit_code(command, RUN_TIMEOUT)
+
+    def results(self, folder):
+        return sorted(os.listdir(os.path.join(folder, "RISULTATI")))
+
+    def assert_same_bytes(self, folder, name):
+        with open(os.path.join(folder, "RISULTATI", name), "rb") as f:
+            actual = f.read()
+        with open(os.path.join(PLATFORM.options.expected, "telaio_" + name), "rb") as f:
+            expected = f.read()
+        self.assertEqual(actual, expected, name)
+
+    def test_the_example_is_solved_and_its_results_stay(self):
+        folder = self.package()
+        screen, code = self.run_launcher(folder)
+        self.assertEqual(code, 0, screen)
+        self.assertIsNotNone(screen.find_row(SUCCESS), screen)
+        solved = screen.find_row(
+            "Calcolo completato: risultati.txt, risultati.csv e telaio.svg in RISULTATI.")
+        self.assertIsNotNone(solved, screen)
+        self.assertTrue(screen.text(solved - 4).startswith("RIEPILOGO"), screen)
+        self.assertTrue(screen.text(solved - 3).startswith("  Spostamento massimo: "), screen)
+        self.assertTrue(screen.text(solved - 2).startswith("  Verifica di equilibrio: "), screen)
+        self.assertEqual(self.results(folder),
+                         ["Dati_RAM.txt", "risultati.csv", "risultati.txt", "telaio.svg"])
+        self.assert_same_bytes(folder, "risultati.csv")
+        self.assert_same_bytes(folder, "risultati.txt")
+        with open(os.path.join(folder, "RISULTATI", "telaio.svg")) as f:
+            drawing = f.read()
+        self.assertTrue(drawing.startswith("<?xml"), drawing[:80])
+        self.assertTrue(drawing.rstrip().endswith("</svg>"))
+
+    def test_a_mechanism_is_named_and_leaves_no_results(self):
+        folder = self.package(HINGE_CHAIN)
+        screen, code = self.run_launcher(folder)
+        self.assertIsNotNone(screen.find_row("ERRORE: La struttura e' labile"), screen)
+        self.assertIsNotNone(screen.find_row("  nodo 1: rz (rotazione)"), screen)
+        self.assertIsNotNone(screen.find_row("  nodo 2: uy (spostamento Y)"), screen)
+        self.assertIsNotNone(screen.find_row("  nodo 3: rz (rotazione)"), screen)
+        self.assertIsNotNone(screen.find_row("Nessun risultato scritto."), screen)
+        self.assertIsNotNone(screen.find_row(
+            "    ESECUZIONE DEL CALCOLO NON RIUSCITA: solutore.exe ha restituito il codice 2."),
+            screen)
+        self.assertNotEqual(code, 0)
+        results = self.results(folder)
+        for name in ["risultati.csv", "risultati.txt", "telaio.svg"]:
+            self.assertNotIn(name, results)
+
+    def test_the_solver_without_input_says_so(self):
+        folder = self.package()
+        os.mkdir(os.path.join(folder, "RISULTATI"))
+        terminal = PLATFORM.terminal()
+        self.addCleanup(terminal.close)
+        command = PLATFORM.command(folder, "solutore.exe")
+        code = terminal.run(command, RUN_TIMEOUT)
+        screen = terminal.wait_for_prompt()
+        self.assertEqual(code, 1, screen)
+        row = screen.find_row(
+            "ERRORE: il file RISULTATI\\input.dat non esiste o non si puo' leggere.")
+        self.assertIsNotNone(row, screen)
+        self.assertEqual(screen.text(row + 1), "Eseguire prima il preprocessore (preproc.exe).")
+        self.assertEqual(self.results(folder), [])
+
+
+def main():
+    global PLATFORM
+    parser = argument_parser(__doc__)
+    InstalledPackage.add_arguments(parser)
+    parser.add_argument("--expected", required=True)
+    options, rest = parser.parse_known_args()
+    PLATFORM = Platform(options)
+    run_checks(rest, PLATFORM.package, PLATFORM.wine_prefix)
+
+
+if __name__ == "__main__":
+    main()
