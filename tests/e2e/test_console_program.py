@@ -82,7 +82,8 @@ class Platform:
         env = {"ORV": self.program, "PROBE": self.error_probe,
                "ORV_ACCENTED": self.accented_program}
         if self.wine:
-            env["RAW_COMMAND_LINE"] = self.raw_command_line
+            if self.raw_command_line:
+                env["RAW_COMMAND_LINE"] = self.raw_command_line
             # Wine reads command lines and file names, and writes the console, in the locale's
             # character set; the terminal's is UTF-8.
             env.update(self.wine_prefix.variables(), LANG="C.UTF-8")
