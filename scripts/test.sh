@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds Linux, a sanitizer build and Windows,
-# runs the unit tests of each (the Windows ones under Wine), then the end-to-end tests.
+# runs the unit tests of each (the Windows ones under Wine), makes the packages users install
+# with the PDF manual from the Linux and Windows builds, then the end-to-end tests.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -22,7 +23,7 @@ build() { # build folder, build type, extra configure arguments...
 
 stage "install missing tools"
 bash scripts/install-missing.sh cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 tmux \
-    python3 clang-format libeigen3-dev
+    python3 clang-format libeigen3-dev pandoc weasyprint fonts-dejavu-core poppler-utils dpkg-dev
 stage_done
 
 stage "format check"
@@ -30,14 +31,14 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 stage_done
 
 stage "Linux build"
-build build Release
+build build Release -DORV_MANUAL=ON
 stage_done
 stage "Linux unit tests"
 ctest --test-dir build -LE e2e --output-on-failure -j "$JOBS" </dev/null
 stage_done
 
 stage "sanitizer build"
-build build-asan RelWithDebInfo -DORV_SANITIZE=ON
+build build-asan RelWithDebInfo -DORV_SANITIZE=ON -DORV_MANUAL=OFF
 stage_done
 stage "sanitizer unit tests"
 ctest --test-dir build-asan -LE e2e --output-on-failure -j "$JOBS" </dev/null
@@ -57,6 +58,12 @@ stage_done
 stage "Windows unit tests (Wine)"
 ctest --test-dir build-win -LE e2e --output-on-failure </dev/null
 stage_done
+
+stage "packages and manual"
+bash scripts/package.sh build build-win
+stage_done
+# From here on a package that was not made is a failure, not a skipped check.
+export ORV_REQUIRE_PACKAGES=1
 
 stage "end-to-end tests, Linux"
 ctest --test-dir build -L e2e --output-on-failure </dev/null

@@ -5,6 +5,22 @@
 // VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI); the
 // next row names its columns, in any order and case; data rows follow up to the next section.
 // Rows whose first cell begins with "#" are comments; rows of empty cells are skipped.
+//
+//   NODI            id, x, y
+//   MATERIALI       id, E, G or nu, gamma (optional; weight per unit volume)
+//   SEZIONI         id, A, I, As (optional; 0 or absent: no shear deformation)
+//   ASTE            id, nodo_i, nodo_j, materiale, sezione, cerniera_i, cerniera_j (0/1, optional)
+//   VINCOLI         nodo, ux, uy, rz (1 restrained; 0 or empty free)
+//   MOLLE           nodo, kx, ky, kr
+//   CEDIMENTI       caso, nodo, ux, uy, rz
+//   CARICHI_NODALI  caso, nodo, Fx, Fy, Mz
+//   CARICHI_ASTE    caso, asta, tipo (distribuito | concentrato),
+//                   direzione (locale | assiale | X | Y), q_i, q_j (empty: q_i), a
+//   PESO_PROPRIO    caso, fattore
+//   COMBINAZIONI    nome, caso, coefficiente
+//
+// "caso" names a load case; without the column every load is in case "1". NODI, MATERIALI,
+// SEZIONI and ASTE are required, the other sections optional.
 #pragma once
 
 #include <cstddef>

@@ -62,7 +62,12 @@ class Table {
 
 void Heading(std::string& out, std::string_view name, std::size_t count,
              std::initializer_list<std::pair<std::string_view, std::size_t>> columns) {
-    out.append("\n").append(name).append(" (").append(std::to_string(count)).append(")\n");
+    // Appended piece by piece: "\n" + std::string(...) trips GCC 12's -Wrestrict at -O2.
+    out += '\n';
+    out += name;
+    out += " (";
+    out += std::to_string(count);
+    out += ")\n";
     Table table(out);
     for (const auto& [column, width] : columns) {
         table.Cell(column, width);

@@ -10,16 +10,13 @@ answered, the pane's cells and colours are read, the results folder and the exit
 With --wine the programs are the Windows builds, run under Wine with a fresh prefix of their own.
 """
 
-import argparse
 import os
-import re
 import shutil
 import stat
-import subprocess
-import sys
 import tempfile
 import unittest
 
+from e2e_platform import InstalledPackage, WinePrefix, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
 
 LIGHT_GREY = 37
@@ -56,26 +53,9 @@ class Platform:
     def __init__(self, options):
         self.options = options
         self.wine = options.wine
-        self.wine_prefix = None
-        self.package = None
+        self.wine_prefix = WinePrefix() if self.wine else None
+        self.package = InstalledPackage(options)
         self.program = "orvandis.exe" if self.wine else "orvandis"
-        self.exe = ".exe" if self.wine else ""
-
-    def start(self):
-        self.package = tempfile.mkdtemp(prefix="orv-e2e-package-")
-        subprocess.run([self.options.cmake, "--install", self.options.build_dir,
-                        "--prefix", self.package], check=True, stdout=subprocess.DEVNULL)
-        if self.wine:
-            self.wine_prefix = tempfile.mkdtemp(prefix="orv-e2e-wine-")
-            subprocess.run(["wineboot", "-i"], env=self._wine_env(), check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def stop(self):
-        if self.wine_prefix:
-            subprocess.run(["wineserver", "-k"], env=self._wine_env(), check=False)
-            shutil.rmtree(self.wine_prefix, ignore_errors=True)
-        if self.package:
-            shutil.rmtree(self.package, ignore_errors=True)
 
     def stage(self, kind):
         return getattr(self.options, f"stage_{kind}")
@@ -83,16 +63,14 @@ class Platform:
     def terminal(self, height, env=None):
         env = dict(env or {})
         if self.wine:
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
+            # Wine reads file names and writes the console in the locale's encoding.
+            env.update(self.wine_prefix.variables(), LANG="C.UTF-8")
         return TmuxTerminal(80, height, env)
 
     def command(self, package_folder):
         """Starts orvandis from the package folder, the screen cleared first."""
         runner = "wine " if self.wine else ""
         return f'clear; {runner}"{package_folder}/{self.program}"'
-
-    def _wine_env(self):
-        return dict(os.environ, WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
 
 
 PLATFORM = None
@@ -101,9 +79,7 @@ PLATFORM = None
 class CalculationRunTest(unittest.TestCase):
     def package_with(self, preproc="files", solutore="files"):
         """A copy of the installed package with the named test stages as its stage programs."""
-        folder = tempfile.mkdtemp(prefix="orv-e2e-run-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        shutil.copytree(PLATFORM.package, folder, dirs_exist_ok=True)
+        folder = PLATFORM.package.copy_for(self)
         for name, kind in [("preproc.exe", preproc), ("solutore.exe", solutore)]:
             target = os.path.join(folder, name)
             if os.path.exists(target):
@@ -306,19 +282,13 @@ class CalculationRunTest(unittest.TestCase):
 
 def main():
     global PLATFORM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cmake", required=True)
-    parser.add_argument("--build-dir", required=True)
+    parser = argument_parser(__doc__)
+    InstalledPackage.add_arguments(parser)
     for kind in ["files", "fails", "scrolls"]:
         parser.add_argument(f"--stage-{kind}", required=True)
-    parser.add_argument("--wine", action="store_true")
     options, rest = parser.parse_known_args()
     PLATFORM = Platform(options)
-    PLATFORM.start()
-    try:
-        unittest.main(argv=[sys.argv[0], "-v", *rest])
-    finally:
-        PLATFORM.stop()
+    run_checks(rest, PLATFORM.package, PLATFORM.wine_prefix)
 
 
 if __name__ == "__main__":

@@ -10,16 +10,14 @@ Every command line starts with `clear`, so the program starts with the terminal 
 top-left cell (Wine's console assumes exactly that) and its first row is the pane's top row.
 """
 
-import argparse
 import os
 import re
 import shutil
 import signal
-import subprocess
-import sys
 import tempfile
 import unittest
 
+from e2e_platform import WinePrefix, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
 
 # SGR foreground codes of the console colours the programs use.
@@ -64,7 +62,8 @@ class Platform:
         self.error_probe = os.path.realpath(error_probe)
         self.wine = wine
         self.raw_command_line = raw_command_line and os.path.realpath(raw_command_line)
-        self.wine_prefix = None
+        self.wine_prefix = WinePrefix() if wine else None
+        self.accented_folder = None
         # Wine's console draws the start-up colour (light grey) as the terminal's default.
         self.startup_colour = TERMINAL_DEFAULT if wine else LIGHT_GREY
 
@@ -74,16 +73,10 @@ class Platform:
         accented = os.path.join(self.accented_folder, "dàti")
         os.mkdir(accented)
         self.accented_program = shutil.copy(self.program, accented)
-        if self.wine:
-            self.wine_prefix = tempfile.mkdtemp(prefix="orv-e2e-wine-")
-            subprocess.run(["wineboot", "-i"], env=self._wine_env(), check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
-        shutil.rmtree(self.accented_folder, ignore_errors=True)
-        if self.wine_prefix:
-            subprocess.run(["wineserver", "-k"], env=self._wine_env(), check=False)
-            shutil.rmtree(self.wine_prefix, ignore_errors=True)
+        if self.accented_folder:
+            shutil.rmtree(self.accented_folder, ignore_errors=True)
 
     def terminal(self, height=25):
         env = {"ORV": self.program, "PROBE": self.error_probe,
@@ -92,7 +85,7 @@ class Platform:
             env["RAW_COMMAND_LINE"] = self.raw_command_line
             # Wine reads command lines and file names, and writes the console, in the locale's
             # character set; the terminal's is UTF-8.
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all", LANG="C.UTF-8")
+            env.update(self.wine_prefix.variables(), LANG="C.UTF-8")
         return TmuxTerminal(80, height, env)
 
     def command(self, variable, arguments):
@@ -112,9 +105,6 @@ class Platform:
         if self.wine:
             return "Z:" + program.replace("/", "\\")
         return program
-
-    def _wine_env(self):
-        return dict(os.environ, WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
 
 
 PLATFORM = None
@@ -288,21 +278,16 @@ class ConsoleProgramTest(unittest.TestCase):
 
 def main():
     global PLATFORM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argument_parser(__doc__)
     parser.add_argument("--program", required=True)
     parser.add_argument("--error-probe", required=True)
-    parser.add_argument("--wine", action="store_true")
     parser.add_argument("--raw-command-line", help="launcher of exact Windows command lines")
     options, rest = parser.parse_known_args()
     if options.wine and not options.raw_command_line:
         parser.error("--wine needs --raw-command-line")
     PLATFORM = Platform(options.program, options.error_probe, options.wine,
                         options.raw_command_line)
-    PLATFORM.start()
-    try:
-        unittest.main(argv=[sys.argv[0], "-v", *rest])
-    finally:
-        PLATFORM.stop()
+    run_checks(rest, PLATFORM, PLATFORM.wine_prefix)
 
 
 if __name__ == "__main__":

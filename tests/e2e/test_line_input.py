@@ -7,11 +7,11 @@ line_probe writes a yellow prompt "Line? ", reads a line, writes back what it st
 with ReadChar, written back as "Char: c". Keys are sent with tmux send-keys, as a user types them.
 """
 
-import argparse
-import sys
+import time
 import unittest
 
 import test_console_program as console_program
+from e2e_platform import argument_parser, run_checks
 
 YELLOW = 93
 LIGHT_MAGENTA = 95
@@ -19,6 +19,13 @@ LINE_PROMPT = "Line? "
 CHAR_PROMPT = "Char? "
 
 PLATFORM = None
+
+# Under Wine the terminal belongs to Wine's own console, which keeps the terminal's interrupt and
+# suspend keys, leaves the terminal's line editing on while no program reads (keys typed ahead
+# are echoed by the terminal and Enter arrives as a line feed), holds a lone Esc, and does not
+# read the Home of a VT220 terminal (ESC [ 1 ~, as tmux sends it). Those keys are Wine's to
+# decode; the checks of them run against the Linux program only.
+WINE_TERMINAL_KEYS = "Wine's console decodes this key from the terminal itself"
 
 
 class Keys:
@@ -82,16 +89,35 @@ class LineInputTest(unittest.TestCase):
         screen = self.finish(terminal)
         self.assertEqual(screen.text(row + 1), 'Got: "abc"', screen)
         self.assertEqual(screen.text(row + 3), "Char: x", screen)
+        self.assert_terminal_usable(terminal)
+
+    def assert_terminal_usable(self, terminal):
+        # Wine's console, a process of its own, gives the terminal back a moment after the
+        # program has ended.
+        deadline = time.monotonic() + (15 if PLATFORM.wine else 0)
+        while True:
+            self.assertEqual(terminal.run("stty -a > stty.txt"), 0)
+            try:
+                console_program.ConsoleProgramTest.assert_terminal_settings_restored(
+                    self, terminal, "stty.txt")
+                return
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
 
     def test_editing_keys(self):
         cases = [
-            (Keys("hello", "<Left>", "<Left>", "XY", "<Home>", "J"), "JelXY", "JelXY"),
+            (Keys("hello", "<Left>", "<Left>", "XY", "<End>", "!"), "helXY!", "helXY!"),
             (Keys("abc", "<BSpace>", "d"), "abd", "abd"),
             (Keys("abc", "<Left>", "<BSpace>"), "abc", "abc"),
             (Keys("ab", "<Home>", "<Right>", "<Right>", "<Right>", "c"), "abc", "abc"),
             (Keys("a", "<Up>", "<Delete>", "<F1>", "<C-Left>", "<PageUp>", "b"), "ab", "ab"),
-            (Keys("a", "<C-z>", "b"), "ab", "ab"),
         ]
+        if not PLATFORM.wine:
+            cases += [
+                (Keys("hello", "<Left>", "<Left>", "XY", "<Home>", "J"), "JelXY", "JelXY"),
+                (Keys("a", "<C-z>", "b"), "ab", "ab"),
+            ]
         for keys, stored, echoed in cases:
             with self.subTest(keys=keys.keys):
                 terminal, screen, got = self.answer(keys)
@@ -99,6 +125,8 @@ class LineInputTest(unittest.TestCase):
                 self.assertEqual(screen.text(got - 1), LINE_PROMPT + echoed, screen)
 
     def test_esc_erases_the_whole_line(self):
+        if PLATFORM.wine:
+            self.skipTest(WINE_TERMINAL_KEYS)
         terminal = self.start()
         self.wait_for_row(terminal, LINE_PROMPT.rstrip())
         Keys("abc", "<Left>", "<Left>").send(terminal)
@@ -113,21 +141,23 @@ class LineInputTest(unittest.TestCase):
         self.assertEqual(screen.text(got - 1), LINE_PROMPT + "z", screen)
 
     def test_ctrl_c_is_echoed_and_stored_and_ends_nothing(self):
+        if PLATFORM.wine:
+            self.skipTest(WINE_TERMINAL_KEYS)
         terminal, screen, got = self.answer(Keys("a", "<C-c>", "b"))
         self.assertEqual(screen.text(got), 'Got: "a\\x03b"', screen)
         echo = screen.text(got - 1)[len(LINE_PROMPT):]
         self.assertEqual((len(echo), echo[0], echo[2]), (3, "a", "b"), screen)
-        self.assertEqual(terminal.run("stty -a > stty.txt"), 0)
-        console_program.ConsoleProgramTest.assert_terminal_settings_restored(self, terminal, "stty.txt")
 
     def test_accented_letter_is_one_code_page_1252_byte(self):
         if PLATFORM.wine:
-            self.skipTest("the terminal's UTF-8 is Wine's to convert")
+            self.skipTest("a Windows console gives a key's character in its input code page")
         terminal, screen, got = self.answer(Keys("perch\u00e8"))
         self.assertEqual(screen.text(got), 'Got: "perch\\xE8"', screen)
         self.assertEqual(screen.text(got - 1), LINE_PROMPT + "perch\u00e8", screen)
 
     def test_keys_typed_during_paced_output_answer_the_prompt(self):
+        if PLATFORM.wine:
+            self.skipTest(WINE_TERMINAL_KEYS)
         terminal = self.start(paced_lines=3)
         self.wait_for_row(terminal, "Line 1")
         Keys("early", "<Left>", "E", "<Enter>", "q", "<Enter>").send(terminal)
@@ -161,16 +191,11 @@ class LineInputTest(unittest.TestCase):
 
 def main():
     global PLATFORM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argument_parser(__doc__)
     parser.add_argument("--probe", required=True)
-    parser.add_argument("--wine", action="store_true")
     options, rest = parser.parse_known_args()
-    PLATFORM = console_program.Platform(options.probe, options.probe, options.wine)
-    PLATFORM.start()
-    try:
-        unittest.main(argv=[sys.argv[0], "-v", *rest])
-    finally:
-        PLATFORM.stop()
+    PLATFORM = console_program.Platform(options.probe, options.probe, options.wine, None)
+    run_checks(rest, PLATFORM, PLATFORM.wine_prefix)
 
 
 if __name__ == "__main__":

@@ -8,14 +8,10 @@ back and reads the pane, the exit code and the files. With --wine the program is
 build, run under Wine with a fresh prefix of its own.
 """
 
-import argparse
 import os
-import shutil
-import subprocess
-import sys
-import tempfile
 import unittest
 
+from e2e_platform import WinePrefix, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
 
 WIDTH = 200
@@ -75,31 +71,17 @@ class Platform:
     def __init__(self, program, wine):
         self.program = os.path.realpath(program)
         self.wine = wine
-        self.wine_prefix = None
-
-    def start(self):
-        if self.wine:
-            self.wine_prefix = tempfile.mkdtemp(prefix="orv-e2e-wine-")
-            subprocess.run(["wineboot", "-i"], env=self._wine_env(), check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def stop(self):
-        if self.wine_prefix:
-            subprocess.run(["wineserver", "-k"], env=self._wine_env(), check=False)
-            shutil.rmtree(self.wine_prefix, ignore_errors=True)
+        self.wine_prefix = WinePrefix() if wine else None
 
     def terminal(self):
         env = {"PREPROC": self.program}
         if self.wine:
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
+            env.update(self.wine_prefix.variables())
         return TmuxTerminal(WIDTH, HEIGHT, env)
 
     def command(self):
         runner = "wine " if self.wine else ""
         return f'clear; {runner}"$PREPROC"'
-
-    def _wine_env(self):
-        return dict(os.environ, WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
 
 
 PLATFORM = None
@@ -176,16 +158,11 @@ class PreprocessorTest(unittest.TestCase):
 
 def main():
     global PLATFORM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argument_parser(__doc__)
     parser.add_argument("--program", required=True)
-    parser.add_argument("--wine", action="store_true")
     options, rest = parser.parse_known_args()
     PLATFORM = Platform(options.program, options.wine)
-    PLATFORM.start()
-    try:
-        unittest.main(argv=[sys.argv[0], "-v", *rest])
-    finally:
-        PLATFORM.stop()
+    run_checks(rest, PLATFORM.wine_prefix)
 
 
 if __name__ == "__main__":

@@ -10,14 +10,10 @@ Linux and the Windows builds print the very same digits. With --wine the program
 Windows builds, run under Wine with a fresh prefix of their own.
 """
 
-import argparse
 import os
-import shutil
-import subprocess
-import sys
-import tempfile
 import unittest
 
+from e2e_platform import InstalledPackage, WinePrefix, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
 
 FIRST_PROMPT = "              Premere INVIO per passare al PRE-PROCESSING del file .csv."
@@ -57,38 +53,19 @@ class Platform:
     def __init__(self, options):
         self.options = options
         self.wine = options.wine
-        self.wine_prefix = None
-        self.package = None
+        self.wine_prefix = WinePrefix() if self.wine else None
+        self.package = InstalledPackage(options)
         self.program = "orvandis.exe" if self.wine else "orvandis"
-
-    def start(self):
-        self.package = tempfile.mkdtemp(prefix="orv-e2e-solver-package-")
-        subprocess.run([self.options.cmake, "--install", self.options.build_dir,
-                        "--prefix", self.package], check=True, stdout=subprocess.DEVNULL)
-        if self.wine:
-            self.wine_prefix = tempfile.mkdtemp(prefix="orv-e2e-wine-")
-            subprocess.run(["wineboot", "-i"], env=self.wine_env(), check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def stop(self):
-        if self.wine_prefix:
-            subprocess.run(["wineserver", "-k"], env=self.wine_env(), check=False)
-            shutil.rmtree(self.wine_prefix, ignore_errors=True)
-        if self.package:
-            shutil.rmtree(self.package, ignore_errors=True)
 
     def terminal(self):
         env = {}
         if self.wine:
-            env.update(WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
+            env.update(self.wine_prefix.variables())
         return TmuxTerminal(80, HEIGHT, env)
 
     def command(self, folder, program):
         runner = "wine " if self.wine else ""
         return f'cd "{folder}"; clear; {runner}"{folder}/{program}"'
-
-    def wine_env(self):
-        return dict(os.environ, WINEPREFIX=self.wine_prefix, WINEDEBUG="-all")
 
 
 PLATFORM = None
@@ -97,9 +74,7 @@ PLATFORM = None
 class SolverRunTest(unittest.TestCase):
     def package(self, model=None):
         """A copy of the installed package; `model` replaces the example when given."""
-        folder = tempfile.mkdtemp(prefix="orv-e2e-solver-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        shutil.copytree(PLATFORM.package, folder, dirs_exist_ok=True)
+        folder = PLATFORM.package.copy_for(self)
         if model is not None:
             with open(os.path.join(folder, "telaio.csv"), "w", newline="") as f:
                 f.write(model)
@@ -183,18 +158,12 @@ class SolverRunTest(unittest.TestCase):
 
 def main():
     global PLATFORM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cmake", required=True)
-    parser.add_argument("--build-dir", required=True)
+    parser = argument_parser(__doc__)
+    InstalledPackage.add_arguments(parser)
     parser.add_argument("--expected", required=True)
-    parser.add_argument("--wine", action="store_true")
     options, rest = parser.parse_known_args()
     PLATFORM = Platform(options)
-    PLATFORM.start()
-    try:
-        unittest.main(argv=[sys.argv[0], "-v", *rest])
-    finally:
-        PLATFORM.stop()
+    run_checks(rest, PLATFORM.package, PLATFORM.wine_prefix)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,14 @@
 // cmd.exe for Linux: the package's stand-in for the Windows command interpreter. It runs
 // "cmd.exe /c [redirections] script [arguments]": the redirections of standard input and output
-// first, then the script, found in the current directory and then on PATH and run by the shell
-// (the package's .cmd scripts are shell scripts here); any other program file is run directly.
+// first, then the script, found in the current directory, beside this program and then on PATH,
+// and run by the shell (the package's .cmd scripts are shell scripts here); any other program
+// file is run directly.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
@@ -65,7 +67,14 @@ int main(int argc, char** argv) {
         return 0;
 
     const std::string& name = command->words.front();
+    // The package's own scripts lie beside this interpreter: a working folder of the user's own,
+    // with the launcher reached through PATH, needs no copy of them.
+    std::error_code noOwnFolder;
+    const std::string ownFolder =
+        std::filesystem::read_symlink("/proc/self/exe", noOwnFolder).parent_path().string();
     std::vector<std::string> directories{"."};
+    if (!noOwnFolder)
+        directories.push_back(ownFolder);
     if (const char* path = std::getenv("PATH"))
         for (std::string& directory : orv::platform::posix::PathDirectories(path))
             directories.push_back(std::move(directory));

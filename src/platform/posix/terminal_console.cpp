@@ -310,13 +310,13 @@ void TerminalConsole::LendToChild() {
         termios childMode = foundMode_;
         ApplyProcessedInput(childMode, (inputMode_ & kEnableProcessedInput) != 0, foundMode_);
         // TCSADRAIN: the program's last output is out before the child's begins.
-        ::tcsetattr(inputFd_, TCSADRAIN, &childMode);
+        ::tcsetattr(replyFd_, TCSADRAIN, &childMode);
     }
 }
 
 void TerminalConsole::TakeBackFromChild() {
     if (hasTerminalMode_) {
-        ::tcsetattr(inputFd_, TCSADRAIN, &programMode_);
+        ::tcsetattr(replyFd_, TCSADRAIN, &programMode_);
     }
     InvalidateCursor();
 }

@@ -108,40 +108,23 @@ Key ControlKey(unsigned char code) {
 }
 
 Parsed ParseUtf8(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t length = 0;
-    char32_t character = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        character = lead & 0x1F;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        character = lead & 0x0F;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        character = lead & 0x07;
-        smallest = 0x10000;
-    } else {
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(bytes[0]));
+    if (length <= 1) {
         return Unknown(1);
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (i >= bytes.size()) {
             return NeedMore();
         }
-        const auto next = static_cast<unsigned char>(bytes[i]);
-        if ((next & 0xC0) != 0x80) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
             return Unknown(i); // the byte that broke the character starts afresh
         }
-        character = (character << 6) | (next & 0x3F);
     }
-    const bool valid = character >= smallest && character <= 0x10FFFF &&
-                       (character < 0xD800 || character > 0xDFFF);
-    const std::optional<unsigned char> code = valid ? Windows1252Code(character) : std::nullopt;
+    const std::optional<Utf8Character> character = DecodeUtf8Character(bytes.substr(0, length));
+    const std::optional<unsigned char> code =
+        character ? Windows1252Code(character->codePoint) : std::nullopt;
     if (!code) {
-        return Unknown(length); // no character of the code page: dropped whole
+        return Unknown(length); // malformed, or no character of the code page: dropped whole
     }
     return Found(length, Key{0, 0, static_cast<char>(*code), 0});
 }

@@ -43,14 +43,14 @@ std::optional<SequenceStart> ReadLeadByte(unsigned char lead) {
     return std::nullopt;
 }
 
-struct Decoded {
-    char32_t codePoint;
-    std::size_t length;
-};
+} // namespace
 
-// The well-formed sequence at the start of `text`; none for a stray continuation byte, a cut
-// sequence, an overlong form, a surrogate or a code point past U+10FFFF.
-std::optional<Decoded> DecodeOne(std::string_view text) {
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    const std::optional<SequenceStart> start = ReadLeadByte(lead);
+    return start ? start->length : 0;
+}
+
+std::optional<Utf8Character> DecodeUtf8Character(std::string_view text) {
     const std::optional<SequenceStart> start = ReadLeadByte(static_cast<unsigned char>(text[0]));
     if (!start || text.size() < start->length) {
         return std::nullopt;
@@ -67,10 +67,8 @@ std::optional<Decoded> DecodeOne(std::string_view text) {
         (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
         return std::nullopt;
     }
-    return Decoded{codePoint, start->length};
+    return Utf8Character{codePoint, start->length};
 }
-
-} // namespace
 
 std::optional<char32_t> Windows1252CodePoint(unsigned char code) {
     if (code < 0x80 || code >= 0xA0) {
@@ -98,7 +96,7 @@ std::optional<unsigned char> Windows1252Code(char32_t codePoint) {
 std::string Utf8ToWindows1252(std::string_view utf8) {
     std::string converted;
     while (!utf8.empty()) {
-        if (const std::optional<Decoded> decoded = DecodeOne(utf8)) {
+        if (const std::optional<Utf8Character> decoded = DecodeUtf8Character(utf8)) {
             converted += static_cast<char>(Windows1252Code(decoded->codePoint).value_or(kNoForm));
             utf8.remove_prefix(decoded->length);
         } else {
