@@ -6,8 +6,40 @@ Each SIZE is STOREYSxBAYS (default: 10x10 100x100 1000x100). For each, a frame o
 storeys (3.2 m) and bays (5 m) with fixed bases, self weight, floor loads, a point load on
 every beam, wind at every floor and a design combination is written as telaio.csv into a
 temporary folder, and the two stages run there one after the other as the launcher runs them.
-Prints wall time and peak resident memory of each stage; the goal for 1000x100 is both stages
-together under 10 s and 2 GiB.
+Prints wall time, processor time and peak resident memory of each stage; the goal for 1000x100
+is both stages together under 10 s and 2 GiB on one core. Measure a Release build.
+
+Figures of 1000x100 (303,000 unknowns, 2.41 M non-zeros in the upper triangle), measured on a
+2-core machine shared with a load of about 12, so wall times were 3 to 4 times the processor
+times and even processor times are inflated by the shared caches:
+
+  before the report work:  preproc 1.45 s CPU, solutore 10.4 s CPU (30.3 s wall), 525 MiB;
+                           callgrind on 100x100: 6.12 G instructions, of which std::to_chars
+                           31 %, the three report files 58 %, the factorisation 30 %.
+  after it:                preproc 2.0 s CPU, solutore 9.55 s CPU (31.2 s wall, heavier load),
+                           525 MiB; callgrind on 100x100: 3.8 G instructions, the report files
+                           1.27 G of them (from 3.57 G), the factorisation 1.84 G (48 %).
+
+Factorisations of the same 1000x100 matrix, processor seconds (ordering with symbolic analysis
+/ numeric factorisation), L non-zeros, |Ku-f|/|f|; a throwaway program over the assembled
+stiffness, the Linux-only libraries from Debian's libsuitesparse-dev and libmetis-dev:
+
+  Eigen SimplicialLDLT, AMD (in use)       0.98 / 5.01   26.8 M   2.1e-08
+  Eigen SimplicialLLT, AMD                 0.97 / 5.54   27.1 M   2.1e-08
+  Eigen SimplicialLDLT, preprocessor's
+    reverse Cuthill-McKee, NaturalOrdering 0.41 / 13.2   89.9 M   2.8e-08  (1.28 GiB)
+  Eigen SimplicialLDLT, COLAMD             on 100x100 already 44 times slower than AMD
+  Eigen SimplicialLDLT, METIS              1.23 / 5.07   20.6 M   1.8e-08
+  Eigen SparseLU, COLAMD                   0.57 / 8.73            1.3e-08  (1.2 GiB)
+  CHOLMOD simplicial LDLT (its AMD)        0.25 / 5.19            1.5e-08
+  CHOLMOD supernodal, reference BLAS       0.28 / 5.91            9.4e-09
+  CHOLMOD supernodal, OpenBLAS (serial)    0.23 / 3.25            8.1e-09
+
+Nothing beats Eigen's AMD with SimplicialLDLT by enough to justify a second code path: METIS
+cuts the fill by a quarter but not the time, and only a supernodal factorisation on an
+optimised BLAS gains (about 1.5 times) - neither SuiteSparse nor METIS nor an optimised BLAS
+is available for MinGW, and a Linux-only factoriser would make the Linux and Windows results
+differ in their last digits. The factorisation stays Eigen's, the same on both platforms.
 """
 
 import argparse
