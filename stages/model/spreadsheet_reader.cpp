@@ -41,7 +41,7 @@ bool SameWord(std::string_view a, std::string_view b) {
            });
 }
 
-struct ColumnSpec {
+struct ColumnLayout {
     std::string_view name; // as messages write it; matched in any case
     bool required;
 };
@@ -49,9 +49,9 @@ struct ColumnSpec {
 class RowReader;
 struct ReadState;
 
-struct SectionSpec {
+struct SectionLayout {
     std::string_view name;
-    std::vector<ColumnSpec> columns;
+    std::vector<ColumnLayout> columns;
     SectionPlaces SourcePlaces::*places;
     // Reads one data row into the model; returns false when the row gave no item.
     bool (*read)(RowReader& row, ReadState& state);
@@ -77,9 +77,9 @@ enum class Bound { kAny, kPositive, kNotNegative };
 // The cells of one data row, by column name, each read with its own fault message.
 class RowReader {
   public:
-    RowReader(const SectionSpec& spec, const std::vector<int>& cellOfColumn, const CsvRow& row,
+    RowReader(const SectionLayout& layout, const std::vector<int>& cellOfColumn, const CsvRow& row,
               char separator, FaultList& faults)
-        : spec_(spec), cellOfColumn_(cellOfColumn), row_(row), separator_(separator),
+        : layout_(layout), cellOfColumn_(cellOfColumn), row_(row), separator_(separator),
           faults_(faults) {}
 
     bool Ok() const { return ok_; }
@@ -192,8 +192,8 @@ class RowReader {
 
   private:
     int CellIndex(std::string_view column) const {
-        for (std::size_t k = 0; k < spec_.columns.size(); ++k) {
-            if (spec_.columns[k].name == column) {
+        for (std::size_t k = 0; k < layout_.columns.size(); ++k) {
+            if (layout_.columns[k].name == column) {
                 return cellOfColumn_[k];
             }
         }
@@ -229,7 +229,7 @@ class RowReader {
         return value;
     }
 
-    const SectionSpec& spec_;
+    const SectionLayout& layout_;
     const std::vector<int>& cellOfColumn_;
     const CsvRow& row_;
     char separator_;
@@ -389,8 +389,8 @@ bool ReadCombinationTerm(RowReader& r, ReadState& s) {
     return true;
 }
 
-const std::vector<SectionSpec>& Sections() {
-    static const std::vector<SectionSpec> sections = {
+const std::vector<SectionLayout>& Sections() {
+    static const std::vector<SectionLayout> sections = {
         {"NODI", {{"id", true}, {"x", true}, {"y", true}}, &SourcePlaces::nodes, ReadNode},
         {"MATERIALI",
          {{"id", true}, {"E", true}, {"G", false}, {"nu", false}, {"gamma", false}},
@@ -448,10 +448,10 @@ const std::vector<SectionSpec>& Sections() {
     return sections;
 }
 
-const SectionSpec* FindSection(std::string_view cell) {
-    for (const SectionSpec& spec : Sections()) {
-        if (SameWord(cell, spec.name)) {
-            return &spec;
+const SectionLayout* FindSection(std::string_view cell) {
+    for (const SectionLayout& layout : Sections()) {
+        if (SameWord(cell, layout.name)) {
+            return &layout;
         }
     }
     return nullptr;
@@ -459,8 +459,8 @@ const SectionSpec* FindSection(std::string_view cell) {
 
 std::string SectionList() {
     std::string list;
-    for (const SectionSpec& spec : Sections()) {
-        list += (list.empty() ? "" : ", ") + std::string(spec.name);
+    for (const SectionLayout& layout : Sections()) {
+        list += (list.empty() ? "" : ", ") + std::string(layout.name);
     }
     return list;
 }
@@ -490,16 +490,16 @@ class SectionReader {
         if (IsBlankRow(row) || row.cells[0].starts_with("#")) {
             return;
         }
-        if (const SectionSpec* spec = FindSection(row.cells[0])) {
-            Start(*spec, row);
-        } else if (LooksLikeSectionName(row) && (!spec_ || headerRead_)) {
+        if (const SectionLayout* layout = FindSection(row.cells[0])) {
+            Start(*layout, row);
+        } else if (LooksLikeSectionName(row) && (!layout_ || headerRead_)) {
             faults_.Add(row.line, 1,
                         "sezione sconosciuta \"" + Shown(row.cells[0]) + "\"; le sezioni sono " +
                             SectionList());
             Skip();
         } else if (skipping_) {
             return;
-        } else if (!spec_) {
+        } else if (!layout_) {
             faults_.Add(row.line, 1,
                         "atteso il nome di una sezione (" + SectionList() + "), trovato \"" +
                             Shown(row.cells[0]) + "\"");
@@ -512,39 +512,39 @@ class SectionReader {
     }
 
     void Finish() {
-        if (spec_ && !headerRead_ && !skipping_) {
+        if (layout_ && !headerRead_ && !skipping_) {
             MissingHeader(sectionRow_);
         }
     }
 
   private:
     void Skip() {
-        spec_ = nullptr;
+        layout_ = nullptr;
         skipping_ = true;
     }
 
-    void Start(const SectionSpec& spec, const CsvRow& row) {
-        if (spec_ && !headerRead_ && !skipping_) {
+    void Start(const SectionLayout& layout, const CsvRow& row) {
+        if (layout_ && !headerRead_ && !skipping_) {
             MissingHeader(sectionRow_);
         }
         for (std::size_t k = 1; k < row.cells.size(); ++k) {
             if (!row.cells[k].empty()) {
                 faults_.Add(row.line, static_cast<int>(k) + 1,
-                            "nella riga col nome della sezione " + std::string(spec.name) +
+                            "nella riga col nome della sezione " + std::string(layout.name) +
                                 " le altre celle devono essere vuote, trovato \"" +
                                 Shown(row.cells[k]) + "\"");
             }
         }
-        SectionPlaces& places = read_.places.*spec.places;
+        SectionPlaces& places = read_.places.*layout.places;
         if (places.row != 0) {
             faults_.Add(row.line, 1,
-                        "sezione " + std::string(spec.name) + " ripetuta (gia' alla riga " +
+                        "sezione " + std::string(layout.name) + " ripetuta (gia' alla riga " +
                             std::to_string(places.row) + ")");
             Skip();
             return;
         }
         places.row = row.line;
-        spec_ = &spec;
+        layout_ = &layout;
         sectionRow_ = row.line;
         headerRead_ = false;
         skipping_ = false;
@@ -552,14 +552,14 @@ class SectionReader {
 
     void MissingHeader(int row) {
         faults_.Add(row, 0,
-                    "dopo il nome della sezione " + std::string(spec_->name) +
+                    "dopo il nome della sezione " + std::string(layout_->name) +
                         " manca la riga con i nomi delle colonne");
     }
 
     void Header(const CsvRow& row) {
         headerRead_ = true;
-        cellOfColumn_.assign(spec_->columns.size(), -1);
-        SectionPlaces& places = read_.places.*spec_->places;
+        cellOfColumn_.assign(layout_->columns.size(), -1);
+        SectionPlaces& places = read_.places.*layout_->places;
         bool complete = true;
         for (std::size_t cell = 0; cell < row.cells.size(); ++cell) {
             if (row.cells[cell].empty()) {
@@ -567,19 +567,19 @@ class SectionReader {
             }
             const std::string name = Lower(row.cells[cell]);
             std::size_t k = 0;
-            while (k < spec_->columns.size() && !SameWord(spec_->columns[k].name, name)) {
+            while (k < layout_->columns.size() && !SameWord(layout_->columns[k].name, name)) {
                 ++k;
             }
             const int column = static_cast<int>(cell) + 1;
-            if (k == spec_->columns.size()) {
+            if (k == layout_->columns.size()) {
                 faults_.Add(row.line, column,
                             "colonna sconosciuta \"" + Shown(row.cells[cell]) +
-                                "\" nella sezione " + std::string(spec_->name) +
+                                "\" nella sezione " + std::string(layout_->name) +
                                 "; le colonne sono " + ColumnList());
                 complete = false;
             } else if (cellOfColumn_[k] >= 0) {
                 faults_.Add(row.line, column,
-                            "colonna \"" + std::string(spec_->columns[k].name) +
+                            "colonna \"" + std::string(layout_->columns[k].name) +
                                 "\" ripetuta (gia' nella colonna " +
                                 std::to_string(cellOfColumn_[k] + 1) + ")");
                 complete = false;
@@ -588,16 +588,16 @@ class SectionReader {
                 places.columns.emplace_back(name, column);
             }
         }
-        for (std::size_t k = 0; k < spec_->columns.size(); ++k) {
-            if (spec_->columns[k].required && cellOfColumn_[k] < 0) {
+        for (std::size_t k = 0; k < layout_->columns.size(); ++k) {
+            if (layout_->columns[k].required && cellOfColumn_[k] < 0) {
                 faults_.Add(row.line, 0,
-                            "nella sezione " + std::string(spec_->name) + " manca la colonna \"" +
-                                std::string(spec_->columns[k].name) + "\"");
+                            "nella sezione " + std::string(layout_->name) + " manca la colonna \"" +
+                                std::string(layout_->columns[k].name) + "\"");
                 complete = false;
             }
         }
         // MATERIALI needs one of its columns G (third) and nu (fourth).
-        if (spec_->name == "MATERIALI" && cellOfColumn_[2] < 0 && cellOfColumn_[3] < 0) {
+        if (layout_->name == "MATERIALI" && cellOfColumn_[2] < 0 && cellOfColumn_[3] < 0) {
             faults_.Add(row.line, 0, "nella sezione MATERIALI manca la colonna \"G\" o \"nu\"");
             complete = false;
         }
@@ -611,13 +611,14 @@ class SectionReader {
                 std::find(cellOfColumn_.begin(), cellOfColumn_.end(), static_cast<int>(cell)) ==
                     cellOfColumn_.end()) {
                 faults_.Add(row.line, static_cast<int>(cell) + 1,
-                            "cella fuori dalle colonne della sezione " + std::string(spec_->name) +
-                                ": \"" + Shown(row.cells[cell]) + "\"");
+                            "cella fuori dalle colonne della sezione " +
+                                std::string(layout_->name) + ": \"" + Shown(row.cells[cell]) +
+                                "\"");
             }
         }
-        RowReader reader(*spec_, cellOfColumn_, row, separator_, faults_);
-        if (spec_->read(reader, state_)) {
-            SectionPlaces& places = read_.places.*spec_->places;
+        RowReader reader(*layout_, cellOfColumn_, row, separator_, faults_);
+        if (layout_->read(reader, state_)) {
+            SectionPlaces& places = read_.places.*layout_->places;
             places.rows.push_back(row.line);
             places.faulty.push_back(!reader.Ok());
         }
@@ -625,7 +626,7 @@ class SectionReader {
 
     std::string ColumnList() const {
         std::string list;
-        for (const ColumnSpec& column : spec_->columns) {
+        for (const ColumnLayout& column : layout_->columns) {
             list += (list.empty() ? "" : ", ") + std::string(column.name);
         }
         return list;
@@ -635,7 +636,7 @@ class SectionReader {
     FaultList& faults_;
     SpreadsheetRead& read_;
     ReadState& state_;
-    const SectionSpec* spec_ = nullptr;
+    const SectionLayout* layout_ = nullptr;
     int sectionRow_ = 0;
     bool headerRead_ = false;
     bool skipping_ = false;
@@ -665,8 +666,8 @@ SpreadsheetRead ReadSpreadsheet(std::string_view bytes, const std::string& fileN
         faults.Add(0, 0, "il file e' vuoto");
     } else {
         for (const std::string_view name : {"NODI", "MATERIALI", "SEZIONI", "ASTE"}) {
-            const SectionSpec& spec = *FindSection(name);
-            if ((read.places.*spec.places).row == 0) {
+            const SectionLayout& layout = *FindSection(name);
+            if ((read.places.*layout.places).row == 0) {
                 faults.Add(0, 0, "manca la sezione " + std::string(name));
             }
         }
