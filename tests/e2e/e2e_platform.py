@@ -77,6 +77,20 @@ class InstalledPackage:
         return folder
 
 
+class LauncherPlatform:
+    """The launcher of an installed package folder, natively or under a Wine prefix of its own."""
+
+    def __init__(self, options):
+        self.options = options
+        self.wine = options.wine
+        self.wine_prefix = WinePrefix() if self.wine else None
+        self.package = InstalledPackage(options)
+        self.program = "orvandis.exe" if self.wine else "orvandis"
+
+    def set_ups(self):
+        return self.package, self.wine_prefix
+
+
 def run_checks(unittest_arguments, *set_ups):
     """Runs the checks of the script started as __main__, verbosely, with the command line
     arguments the script left to unittest (test names, -k patterns). Each set-up (None for one

@@ -16,7 +16,7 @@ import stat
 import tempfile
 import unittest
 
-from e2e_platform import InstalledPackage, WinePrefix, argument_parser, run_checks
+from e2e_platform import InstalledPackage, LauncherPlatform, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
 
 LIGHT_GREY = 37
@@ -49,14 +49,7 @@ RUN_TIMEOUT = 60.0
 FAILED_RUN = 1
 
 
-class Platform:
-    def __init__(self, options):
-        self.options = options
-        self.wine = options.wine
-        self.wine_prefix = WinePrefix() if self.wine else None
-        self.package = InstalledPackage(options)
-        self.program = "orvandis.exe" if self.wine else "orvandis"
-
+class Platform(LauncherPlatform):
     def stage(self, kind):
         return getattr(self.options, f"stage_{kind}")
 
@@ -288,7 +281,7 @@ def main():
         parser.add_argument(f"--stage-{kind}", required=True)
     options, rest = parser.parse_known_args()
     PLATFORM = Platform(options)
-    run_checks(rest, PLATFORM.package, PLATFORM.wine_prefix)
+    run_checks(rest, *PLATFORM.set_ups())
 
 
 if __name__ == "__main__":

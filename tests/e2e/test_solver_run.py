@@ -13,7 +13,7 @@ Windows builds, run under Wine with a fresh prefix of their own.
 import os
 import unittest
 
-from e2e_platform import InstalledPackage, WinePrefix, argument_parser, run_checks
+from e2e_platform import InstalledPackage, LauncherPlatform, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
 
 FIRST_PROMPT = "              Premere INVIO per passare al PRE-PROCESSING del file .csv."
@@ -49,14 +49,7 @@ G;2;0;-10;0
 """
 
 
-class Platform:
-    def __init__(self, options):
-        self.options = options
-        self.wine = options.wine
-        self.wine_prefix = WinePrefix() if self.wine else None
-        self.package = InstalledPackage(options)
-        self.program = "orvandis.exe" if self.wine else "orvandis"
-
+class Platform(LauncherPlatform):
     def terminal(self):
         env = {}
         if self.wine:
@@ -163,7 +156,7 @@ def main():
     parser.add_argument("--expected", required=True)
     options, rest = parser.parse_known_args()
     PLATFORM = Platform(options)
-    run_checks(rest, PLATFORM.package, PLATFORM.wine_prefix)
+    run_checks(rest, *PLATFORM.set_ups())
 
 
 if __name__ == "__main__":
