@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "model/block_writer.h"
 #include "model/faults.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
@@ -15,9 +16,11 @@ namespace {
 
 constexpr std::string_view kMagic = "ORVANDIS-INPUT";
 
-// Builds the file in memory; one write at the end.
+// Writes the records a line at a time, in large blocks.
 class Writer {
   public:
+    explicit Writer(std::ostream& out) : out_(out), text_(out_.text()) {}
+
     Writer& Word(std::string_view word) {
         Gap();
         text_ += word;
@@ -60,10 +63,10 @@ class Writer {
     }
     Writer& End() {
         text_ += '\n';
+        out_.Done();
         lineStart_ = true;
         return *this;
     }
-    const std::string& Result() const { return text_; }
 
   private:
     void Gap() {
@@ -73,7 +76,8 @@ class Writer {
         lineStart_ = false;
     }
 
-    std::string text_;
+    BlockWriter out_;
+    std::string& text_;
     bool lineStart_ = true;
 };
 
@@ -287,7 +291,7 @@ UnknownNumbering ReadUnknowns(Reader& reader, std::size_t nodeCount) {
 } // namespace
 
 void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out) {
-    Writer w;
+    Writer w(out);
     w.Word(kMagic).Int(kInputFileVersion).End();
     w.Word("source").Text(model.sourceFile).End();
     w.Word("dialect")
@@ -349,7 +353,6 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
         w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
     }
     w.Word("end").End();
-    out.write(w.Result().data(), static_cast<std::streamsize>(w.Result().size()));
 }
 
 InputFile ReadInputFile(std::istream& in) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/block_writer.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
 
@@ -13,10 +14,10 @@ namespace {
 
 using namespace model;
 
-// A table of right-aligned columns, built in one string.
+// A table of right-aligned columns, handed to the writer row by row.
 class Table {
   public:
-    explicit Table(std::string& out) : out_(out) {}
+    explicit Table(BlockWriter& writer) : writer_(writer), out_(writer.text()) {}
 
     Table& Cell(std::string_view text, std::size_t width) {
         if (text.size() < width) {
@@ -41,7 +42,10 @@ class Table {
         out_ += Quoted(text);
         return *this;
     }
-    void End() { out_ += '\n'; }
+    void End() {
+        out_ += '\n';
+        writer_.Done();
+    }
 
     static constexpr std::size_t kIdWidth = 10;
     static constexpr std::size_t kNumberWidth = 25;
@@ -56,19 +60,21 @@ class Table {
         return quoted + "\"";
     }
 
+    BlockWriter& writer_;
     std::string& out_;
     std::string number_;
 };
 
-void Heading(std::string& out, std::string_view name, std::size_t count,
+void Heading(BlockWriter& writer, std::string_view name, std::size_t count,
              std::initializer_list<std::pair<std::string_view, std::size_t>> columns) {
+    std::string& out = writer.text();
     // Appended piece by piece: "\n" + std::string(...) trips GCC 12's -Wrestrict at -O2.
     out += '\n';
     out += name;
     out += " (";
     out += std::to_string(count);
     out += ")\n";
-    Table table(out);
+    Table table(writer);
     for (const auto& [column, width] : columns) {
         table.Cell(column, width);
     }
@@ -110,7 +116,8 @@ std::string UnknownText(int unknown) {
 } // namespace
 
 void WriteModelReport(const Model& m, std::ostream& stream) {
-    std::string out;
+    BlockWriter writer(stream);
+    std::string& out = writer.text();
     out += "PREPROCESSORE - IL MODELLO COME E' STATO LETTO\n\n";
     out += "File del modello: " + m.sourceFile + "\n";
     out += std::string("Separatore \"") + m.dialect.separator + "\", segno decimale \"" +
@@ -132,22 +139,22 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
     Count(out, "casi di carico", m.loadCases.size());
     Count(out, "termini di combinazione", m.combinations.size());
 
-    Table t(out);
-    Heading(out, "NODI", m.nodes.size(), {{"id", kId}, {"x", kNum}, {"y", kNum}});
+    Table t(writer);
+    Heading(writer, "NODI", m.nodes.size(), {{"id", kId}, {"x", kNum}, {"y", kNum}});
     for (const Node& n : m.nodes) {
         t.Int(n.id).Number(n.x).Number(n.y).End();
     }
-    Heading(out, "MATERIALI", m.materials.size(),
+    Heading(writer, "MATERIALI", m.materials.size(),
             {{"id", kId}, {"E", kNum}, {"G", kNum}, {"gamma", kNum}});
     for (const Material& x : m.materials) {
         t.Int(x.id).Number(x.E).Number(x.G).Number(x.gamma).End();
     }
-    Heading(out, "SEZIONI", m.sections.size(),
+    Heading(writer, "SEZIONI", m.sections.size(),
             {{"id", kId}, {"A", kNum}, {"I", kNum}, {"As", kNum}});
     for (const Section& s : m.sections) {
         t.Int(s.id).Number(s.A).Number(s.I).Number(s.As).End();
     }
-    Heading(out, "ASTE", m.members.size(),
+    Heading(writer, "ASTE", m.members.size(),
             {{"id", kId},
              {"nodo_i", kId},
              {"nodo_j", kId},
@@ -159,27 +166,27 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
         t.Int(a.id).Int(a.nodeI).Int(a.nodeJ).Int(a.material).Int(a.section);
         t.Flag(a.hingeI).Flag(a.hingeJ).End();
     }
-    Heading(out, "VINCOLI", m.restraints.size(),
+    Heading(writer, "VINCOLI", m.restraints.size(),
             {{"nodo", kId}, {"ux", kFlag}, {"uy", kFlag}, {"rz", kFlag}});
     for (const Restraint& r : m.restraints) {
         t.Int(r.node).Flag(r.ux).Flag(r.uy).Flag(r.rz).End();
     }
-    Heading(out, "MOLLE", m.springs.size(),
+    Heading(writer, "MOLLE", m.springs.size(),
             {{"nodo", kId}, {"kx", kNum}, {"ky", kNum}, {"kr", kNum}});
     for (const Spring& s : m.springs) {
         t.Int(s.node).Number(s.kx).Number(s.ky).Number(s.kr).End();
     }
-    Heading(out, "CEDIMENTI", m.settlements.size(),
+    Heading(writer, "CEDIMENTI", m.settlements.size(),
             {{"nodo", kId}, {"ux", kNum}, {"uy", kNum}, {"rz", kNum}, {"  caso", 6}});
     for (const Settlement& s : m.settlements) {
         t.Int(s.node).Number(s.ux).Number(s.uy).Number(s.rz).Text(s.loadCase).End();
     }
-    Heading(out, "CARICHI_NODALI", m.nodalLoads.size(),
+    Heading(writer, "CARICHI_NODALI", m.nodalLoads.size(),
             {{"nodo", kId}, {"Fx", kNum}, {"Fy", kNum}, {"Mz", kNum}, {"  caso", 6}});
     for (const NodalLoad& l : m.nodalLoads) {
         t.Int(l.node).Number(l.Fx).Number(l.Fy).Number(l.Mz).Text(l.loadCase).End();
     }
-    Heading(out, "CARICHI_ASTE", m.memberLoads.size(),
+    Heading(writer, "CARICHI_ASTE", m.memberLoads.size(),
             {{"asta", kId},
              {"tipo", kFlag},
              {"direzione", kFlag},
@@ -191,7 +198,7 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
         t.Int(l.member).Cell(KindWord(l.kind), kFlag).Cell(DirectionWord(l.direction), kFlag);
         t.Number(l.qi).Number(l.qj).Number(l.a).Text(l.loadCase).End();
     }
-    Heading(out, "PESO_PROPRIO", m.selfWeights.size(), {{"fattore", kNum}, {"  caso", 6}});
+    Heading(writer, "PESO_PROPRIO", m.selfWeights.size(), {{"fattore", kNum}, {"  caso", 6}});
     for (const SelfWeight& s : m.selfWeights) {
         t.Number(s.factor).Text(s.loadCase).End();
     }
@@ -199,16 +206,16 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
     for (const std::string& name : m.loadCases) {
         t.Text(name).End();
     }
-    Heading(out, "COMBINAZIONI", m.combinations.size(),
+    Heading(writer, "COMBINAZIONI", m.combinations.size(),
             {{"coefficiente", kNum}, {"  combinazione e caso", 22}});
     for (const CombinationTerm& c : m.combinations) {
         t.Number(c.coefficient).Text(c.combination).Text(c.loadCase).End();
     }
-    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void WriteCheckReport(const Model& m, const CheckOutcome& outcome, std::ostream& stream) {
-    std::string out;
+    BlockWriter writer(stream);
+    std::string& out = writer.text();
     out += "PREPROCESSORE - CONTROLLI DEL MODELLO " + m.sourceFile + "\n\n";
     out += "Controlli eseguiti:\n"
            "  - lettura di ogni cella: numeri, numeri finiti, E, G, A e I maggiori di zero\n"
@@ -236,8 +243,8 @@ void WriteCheckReport(const Model& m, const CheckOutcome& outcome, std::ostream&
         out += "Numero dell'incognita di ogni componente (da 1); \"vincolo\": componente "
                "vincolata; \"-\": componente che nessuna asta o molla trattiene (rotazione di "
                "un nodo con cerniera in ogni asta)\n";
-        Table t(out);
-        Heading(out, "INCOGNITE", m.nodes.size(),
+        Table t(writer);
+        Heading(writer, "INCOGNITE", m.nodes.size(),
                 {{"nodo", kId}, {"ux", kFlag}, {"uy", kFlag}, {"rz", kFlag}});
         for (std::size_t n = 0; n < m.nodes.size(); ++n) {
             t.Int(m.nodes[n].id);
@@ -247,7 +254,6 @@ void WriteCheckReport(const Model& m, const CheckOutcome& outcome, std::ostream&
             t.End();
         }
     }
-    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 } // namespace orv::preproc

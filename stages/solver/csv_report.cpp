@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "solver/block_writer.h"
+#include "model/block_writer.h"
 #include "solver/reports.h"
 
 namespace orv::solver {
@@ -98,7 +98,7 @@ class CsvWriter {
         l.replace(start, std::string::npos, quoted);
     }
 
-    BlockWriter out_;
+    model::BlockWriter out_;
     char separator_;
     char mark_;
     bool quoteNumbers_;

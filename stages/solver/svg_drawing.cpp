@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "solver/block_writer.h"
+#include "model/block_writer.h"
 #include "solver/reports.h"
 
 namespace orv::solver {
@@ -65,7 +65,7 @@ double RoundDown(double value) {
 
 class Canvas {
   public:
-    Canvas(const Frame& frame, BlockWriter& out) : frame_(frame), out_(out) {
+    Canvas(const Frame& frame, model::BlockWriter& out) : frame_(frame), out_(out) {
         xMin_ = yMin_ = 0.0;
         double xMax = 0.0, yMax = 0.0;
         if (!frame.nodes.empty()) {
@@ -128,17 +128,17 @@ class Canvas {
         out_ << "\"/>\n";
     }
 
-    BlockWriter& out() { return out_; }
+    model::BlockWriter& out() { return out_; }
 
   private:
     const Frame& frame_;
-    BlockWriter& out_;
+    model::BlockWriter& out_;
     double xMin_, yMin_, yMax_, scale_, panelHeight_;
     double top_ = 0.0;
 };
 
 void DrawSupports(Canvas& canvas, const Frame& frame) {
-    BlockWriter& out = canvas.out();
+    model::BlockWriter& out = canvas.out();
     for (const FrameNode& n : frame.nodes) {
         const double x = canvas.X(n.x), y = canvas.Y(n.y);
         if (n.restrained[kUx] && n.restrained[kUy] && n.restrained[kRz]) {
@@ -212,7 +212,7 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
     canvas.Members("#bbbbbb", 1.0);
-    BlockWriter& out = canvas.out();
+    model::BlockWriter& out = canvas.out();
     out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
@@ -258,7 +258,7 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
     canvas.Members("#000000", 1.0);
-    BlockWriter& out = canvas.out();
+    model::BlockWriter& out = canvas.out();
     // M is drawn on the side of the fibres it stretches, N and T on the side of positive y.
     const double side = kind == kBending ? -1.0 : 1.0;
     for (std::size_t m = 0; m < f.members.size(); ++m) {
@@ -318,7 +318,7 @@ double LargestOf(const StateTable& t, int kind) {
 
 void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std::ostream& stream) {
     const Frame& f = a.frame;
-    BlockWriter out(stream);
+    model::BlockWriter out(stream);
     Canvas canvas(f, out);
     const bool detail = f.members.size() <= kDrawingDetailLimit;
     const double note = detail ? 0.0 : 40.0;

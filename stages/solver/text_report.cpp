@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "solver/block_writer.h"
+#include "model/block_writer.h"
 #include "solver/reports.h"
 
 namespace orv::solver {
@@ -58,7 +58,7 @@ void Distance(std::string& out, double value) {
     PadFrom(out, start);
 }
 
-void Heading(BlockWriter& out, std::initializer_list<const char*> names) {
+void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) {
     out << "  " << std::string_view("        ");
     for (const char* name : names) {
         Cell(out.text(), name);
@@ -74,7 +74,7 @@ void Id(std::string& out, int id) {
     out.append(digits, end);
 }
 
-void WriteState(const Analysis& a, const StateTable& t, BlockWriter& out) {
+void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out) {
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
     const std::string rule(78, '=');
@@ -171,7 +171,7 @@ void WriteState(const Analysis& a, const StateTable& t, BlockWriter& out) {
 void WriteTextReport(const Analysis& analysis, const std::vector<StateTable>& tables,
                      std::ostream& stream) {
     const Frame& f = analysis.frame;
-    BlockWriter out(stream);
+    model::BlockWriter out(stream);
     out << "ORVANDIS - RISULTATI DELL'ANALISI ELASTICA LINEARE DEL TELAIO PIANO\n"
         << "Aste di Timoshenko (deformabili per sforzo normale, taglio e flessione).\n\n"
         << "Nodi: " << std::to_string(f.nodes.size())

@@ -1,12 +1,13 @@
-// Text of a large result file gathered in memory and handed to the stream in large blocks: a
-// report of millions of numbers then costs a few stream calls, not several per number.
+// Text of a large file gathered in memory and handed to the stream in blocks of about a
+// megabyte: a file of millions of numbers then costs a few stream calls, not several per
+// number, and is never held whole in memory.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <string_view>
 
-namespace orv::solver {
+namespace orv::model {
 
 class BlockWriter {
   public:
@@ -42,4 +43,4 @@ class BlockWriter {
     std::string text_;
 };
 
-} // namespace orv::solver
+} // namespace orv::model
