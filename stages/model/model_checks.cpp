@@ -5,28 +5,24 @@
 #include <map>
 #include <numeric>
 #include <set>
-#include <unordered_map>
 
+#include "model/id_index.h"
 #include "model/number_text.h"
 
 namespace orv::model {
 namespace {
 
-using IdIndex = std::unordered_map<int, std::size_t>;
-
 // Reports repeated numbers; returns the index of each number's first item.
 template <typename Item, typename KeyOf>
 IdIndex IndexOf(const std::vector<Item>& items, const SectionPlaces& places,
                 std::string_view column, KeyOf keyOf, std::string_view what, FaultList& faults) {
-    IdIndex index;
-    index.reserve(items.size());
+    IdIndex index(items, keyOf);
     for (std::size_t k = 0; k < items.size(); ++k) {
-        const auto [first, fresh] = index.emplace(keyOf(items[k]), k);
-        if (!fresh) {
+        const std::size_t first = index.Add(keyOf(items[k]), k);
+        if (first != k) {
             faults.Add(places.rows[k], places.Column(column),
                        std::string(what) + " " + std::to_string(keyOf(items[k])) +
-                           " ripetuto (gia' alla riga " +
-                           std::to_string(places.rows[first->second]) + ")");
+                           " ripetuto (gia' alla riga " + std::to_string(places.rows[first]) + ")");
         }
     }
     return index;
@@ -36,7 +32,7 @@ IdIndex IndexOf(const std::vector<Item>& items, const SectionPlaces& places,
 bool Refers(const IdIndex& index, int id, const SectionPlaces& places, std::size_t item,
             std::string_view column, const std::string& holder, std::string_view what,
             FaultList& faults) {
-    if (index.count(id) != 0) {
+    if (index.Contains(id)) {
         return true;
     }
     faults.Add(places.rows[item], places.Column(column),
@@ -86,7 +82,9 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
     }
     // Shorter than this, a member is a slip of the pen, not a design.
     const double shortest = 1e-9 * (extent > 0.0 ? extent : 1.0);
-    std::map<std::pair<int, int>, std::size_t> byEnds;
+    // Ends of each member, the lower node number first, with the member's index.
+    std::vector<std::pair<std::pair<int, int>, std::size_t>> byEnds;
+    byEnds.reserve(model.members.size());
     for (std::size_t k = 0; k < model.members.size(); ++k) {
         const Member& m = model.members[k];
         const SectionPlaces& p = places.members;
@@ -103,8 +101,8 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
                            " alle due estremita'");
             continue;
         }
-        const std::size_t a = nodes.at(m.nodeI);
-        const std::size_t b = nodes.at(m.nodeJ);
+        const std::size_t a = nodes.Find(m.nodeI);
+        const std::size_t b = nodes.Find(m.nodeJ);
         const double length =
             std::hypot(model.nodes[b].x - model.nodes[a].x, model.nodes[b].y - model.nodes[a].y);
         if (length <= shortest && !places.nodes.faulty[a] && !places.nodes.faulty[b]) {
@@ -112,13 +110,25 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
                        MemberName(m) + " ha lunghezza nulla: i nodi " + std::to_string(m.nodeI) +
                            " e " + std::to_string(m.nodeJ) + " coincidono");
         }
-        const auto [first, fresh] = byEnds.emplace(std::minmax(m.nodeI, m.nodeJ), k);
-        if (!fresh) {
-            warnings.Add(p.rows[k], p.Column("nodo_i"),
-                         MemberName(m) + " unisce gli stessi nodi dell'asta " +
-                             std::to_string(model.members[first->second].id) + " (riga " +
-                             std::to_string(p.rows[first->second]) + "): le due si sommano");
+        byEnds.emplace_back(std::minmax(m.nodeI, m.nodeJ), k);
+    }
+    // Each member on the same nodes as an earlier one, with the first of them, in row order.
+    std::sort(byEnds.begin(), byEnds.end());
+    std::vector<std::pair<std::size_t, std::size_t>> repeated;
+    for (std::size_t e = 1, first = 0; e < byEnds.size(); ++e) {
+        if (byEnds[e].first != byEnds[first].first) {
+            first = e;
+        } else {
+            repeated.emplace_back(byEnds[e].second, byEnds[first].second);
         }
+    }
+    std::sort(repeated.begin(), repeated.end());
+    for (const auto& [k, first] : repeated) {
+        const SectionPlaces& p = places.members;
+        warnings.Add(p.rows[k], p.Column("nodo_i"),
+                     MemberName(model.members[k]) + " unisce gli stessi nodi dell'asta " +
+                         std::to_string(model.members[first].id) + " (riga " +
+                         std::to_string(p.rows[first]) + "): le due si sommano");
     }
 }
 
@@ -142,19 +152,17 @@ void CheckNodeItems(const Model& model, const SourcePlaces& places, const IdInde
         Refers(nodes, model.nodalLoads[k].node, places.nodalLoads, k, "nodo", "il carico",
                "al nodo", faults);
     }
-    std::unordered_map<int, const Restraint*> restraintOf;
-    for (const Restraint& r : model.restraints) {
-        restraintOf.emplace(r.node, &r);
-    }
+    const IdIndex restraintOf =
+        IndexItems(model.restraints, [](const Restraint& r) { return r.node; });
     for (std::size_t k = 0; k < model.settlements.size(); ++k) {
         const Settlement& s = model.settlements[k];
         if (!Refers(nodes, s.node, places.settlements, k, "nodo", "il cedimento", "al nodo",
                     faults)) {
             continue;
         }
-        const auto found = restraintOf.find(s.node);
+        const std::size_t found = restraintOf.Find(s.node);
         const Restraint none{s.node};
-        const Restraint& r = found == restraintOf.end() ? none : *found->second;
+        const Restraint& r = found == IdIndex::kNone ? none : model.restraints[found];
         const std::pair<const char*, std::pair<double, bool>> components[] = {
             {"ux", {s.ux, r.ux}}, {"uy", {s.uy, r.uy}}, {"rz", {s.rz, r.rz}}};
         for (const auto& [name, valueHeld] : components) {
@@ -170,10 +178,7 @@ void CheckNodeItems(const Model& model, const SourcePlaces& places, const IdInde
 
 void CheckMemberLoads(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
                       FaultList& faults) {
-    IdIndex members;
-    for (std::size_t k = 0; k < model.members.size(); ++k) {
-        members.emplace(model.members[k].id, k);
-    }
+    const IdIndex members = IndexItems(model.members, [](const Member& m) { return m.id; });
     for (std::size_t k = 0; k < model.memberLoads.size(); ++k) {
         const MemberLoad& load = model.memberLoads[k];
         if (!Refers(members, load.member, places.memberLoads, k, "asta", "il carico", "all'asta",
@@ -181,16 +186,16 @@ void CheckMemberLoads(const Model& model, const SourcePlaces& places, const IdIn
             load.kind != MemberLoadKind::kPoint) {
             continue;
         }
-        const Member& m = model.members[members.at(load.member)];
-        const auto i = nodes.find(m.nodeI);
-        const auto j = nodes.find(m.nodeJ);
-        if (i == nodes.end() || j == nodes.end()) {
+        const Member& m = model.members[members.Find(load.member)];
+        const std::size_t i = nodes.Find(m.nodeI);
+        const std::size_t j = nodes.Find(m.nodeJ);
+        if (i == IdIndex::kNone || j == IdIndex::kNone) {
             continue;
         }
-        const Node& a = model.nodes[i->second];
-        const Node& b = model.nodes[j->second];
+        const Node& a = model.nodes[i];
+        const Node& b = model.nodes[j];
         const double length = std::hypot(b.x - a.x, b.y - a.y);
-        if (load.a > length && !places.nodes.faulty[i->second] && !places.nodes.faulty[j->second]) {
+        if (load.a > length && !places.nodes.faulty[i] && !places.nodes.faulty[j]) {
             faults.Add(places.memberLoads.rows[k], places.memberLoads.Column("a"),
                        "a = " + FormatNumber(load.a) + " cade oltre la fine dell'asta " +
                            std::to_string(m.id) + ", lunga " + FormatNumber(length));
@@ -245,14 +250,14 @@ void CheckSupports(const Model& model, const SourcePlaces& places, const IdIndex
                    FaultList& faults, FaultList& warnings) {
     std::vector<std::array<bool, 3>> held(model.nodes.size(), {false, false, false});
     for (const Restraint& r : model.restraints) {
-        if (const auto n = nodes.find(r.node); n != nodes.end()) {
-            std::array<bool, 3>& h = held[n->second];
+        if (const std::size_t n = nodes.Find(r.node); n != IdIndex::kNone) {
+            std::array<bool, 3>& h = held[n];
             h = {h[0] || r.ux, h[1] || r.uy, h[2] || r.rz};
         }
     }
     for (const Spring& s : model.springs) {
-        if (const auto n = nodes.find(s.node); n != nodes.end()) {
-            std::array<bool, 3>& h = held[n->second];
+        if (const std::size_t n = nodes.Find(s.node); n != IdIndex::kNone) {
+            std::array<bool, 3>& h = held[n];
             h = {h[0] || s.kx > 0.0, h[1] || s.ky > 0.0, h[2] || s.kr > 0.0};
         }
     }
@@ -291,11 +296,11 @@ void CheckSupports(const Model& model, const SourcePlaces& places, const IdIndex
     NodeGroups groups(model.nodes.size());
     std::vector<bool> reached(model.nodes.size(), false);
     for (const Member& m : model.members) {
-        const auto i = nodes.find(m.nodeI);
-        const auto j = nodes.find(m.nodeJ);
-        if (i != nodes.end() && j != nodes.end()) {
-            groups.Join(i->second, j->second);
-            reached[i->second] = reached[j->second] = true;
+        const std::size_t i = nodes.Find(m.nodeI);
+        const std::size_t j = nodes.Find(m.nodeJ);
+        if (i != IdIndex::kNone && j != IdIndex::kNone) {
+            groups.Join(i, j);
+            reached[i] = reached[j] = true;
         }
     }
     std::vector<bool> groupHeld(model.nodes.size(), false);
@@ -337,17 +342,15 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
 
 void CheckLoadsAgainstUnknowns(const Model& model, const SourcePlaces& places,
                                const UnknownNumbering& numbering, FaultList& faults) {
-    IdIndex nodes;
-    std::unordered_map<int, bool> hasMember;
-    for (std::size_t n = 0; n < model.nodes.size(); ++n) {
-        nodes.emplace(model.nodes[n].id, n);
-    }
+    const IdIndex nodes = IndexItems(model.nodes, [](const Node& n) { return n.id; });
+    std::vector<bool> hasMember(model.nodes.size(), false);
     for (const Member& m : model.members) {
-        hasMember[m.nodeI] = hasMember[m.nodeJ] = true;
+        hasMember[nodes.Find(m.nodeI)] = hasMember[nodes.Find(m.nodeJ)] = true;
     }
     for (std::size_t k = 0; k < model.nodalLoads.size(); ++k) {
         const NodalLoad& load = model.nodalLoads[k];
-        const std::array<int, 3>& unknowns = numbering.ofNode[nodes.at(load.node)];
+        const std::size_t at = nodes.Find(load.node);
+        const std::array<int, 3>& unknowns = numbering.ofNode[at];
         struct Component {
             const char* name;
             const char* column;
@@ -361,7 +364,7 @@ void CheckLoadsAgainstUnknowns(const Model& model, const SourcePlaces& places,
             }
             const std::string node = "il nodo " + std::to_string(load.node);
             faults.Add(places.nodalLoads.rows[k], places.nodalLoads.Column(components[c].column),
-                       c == kRz && hasMember[load.node]
+                       c == kRz && hasMember[at]
                            ? node + " ha una cerniera in ogni asta che vi arriva: non puo' "
                                     "portare il momento Mz"
                            : node +

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <numeric>
-#include <unordered_map>
+
+#include "model/id_index.h"
 
 namespace orv::model {
 namespace {
@@ -16,22 +17,17 @@ struct NodeGraph {
     std::size_t Degree(std::size_t n) const { return start[n + 1] - start[n]; }
 };
 
-std::unordered_map<int, std::size_t> IndexById(const std::vector<Node>& nodes) {
-    std::unordered_map<int, std::size_t> index;
-    index.reserve(nodes.size());
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
-        index.emplace(nodes[n].id, n);
-    }
-    return index;
+IdIndex IndexById(const std::vector<Node>& nodes) {
+    return IndexItems(nodes, [](const Node& n) { return n.id; });
 }
 
-NodeGraph BuildGraph(const Model& model, const std::unordered_map<int, std::size_t>& index) {
+NodeGraph BuildGraph(const Model& model, const IdIndex& index) {
     const std::size_t count = model.nodes.size();
     NodeGraph graph;
     graph.start.assign(count + 1, 0);
     for (const Member& member : model.members) {
-        const std::size_t i = index.at(member.nodeI);
-        const std::size_t j = index.at(member.nodeJ);
+        const std::size_t i = index.Find(member.nodeI);
+        const std::size_t j = index.Find(member.nodeJ);
         if (i != j) {
             ++graph.start[i + 1];
             ++graph.start[j + 1];
@@ -41,8 +37,8 @@ NodeGraph BuildGraph(const Model& model, const std::unordered_map<int, std::size
     graph.neighbours.resize(graph.start[count]);
     std::vector<std::size_t> fill(graph.start.begin(), graph.start.end() - 1);
     for (const Member& member : model.members) {
-        const std::size_t i = index.at(member.nodeI);
-        const std::size_t j = index.at(member.nodeJ);
+        const std::size_t i = index.Find(member.nodeI);
+        const std::size_t j = index.Find(member.nodeJ);
         if (i != j) {
             graph.neighbours[fill[i]++] = j;
             graph.neighbours[fill[j]++] = i;
@@ -156,28 +152,28 @@ std::vector<std::size_t> NodeOrder(const NodeGraph& graph) {
 } // namespace
 
 UnknownNumbering NumberUnknowns(const Model& model) {
-    const std::unordered_map<int, std::size_t> index = IndexById(model.nodes);
+    const IdIndex index = IndexById(model.nodes);
     const NodeGraph graph = BuildGraph(model, index);
     const std::size_t count = model.nodes.size();
 
     // What resists each component of each node: members, springs, supports.
     std::vector<std::array<bool, 3>> stiff(count, {false, false, false});
     for (const Member& member : model.members) {
-        const std::size_t i = index.at(member.nodeI);
-        const std::size_t j = index.at(member.nodeJ);
+        const std::size_t i = index.Find(member.nodeI);
+        const std::size_t j = index.Find(member.nodeJ);
         stiff[i][kUx] = stiff[i][kUy] = stiff[j][kUx] = stiff[j][kUy] = true;
         stiff[i][kRz] = stiff[i][kRz] || !member.hingeI;
         stiff[j][kRz] = stiff[j][kRz] || !member.hingeJ;
     }
     for (const Spring& spring : model.springs) {
-        std::array<bool, 3>& s = stiff[index.at(spring.node)];
+        std::array<bool, 3>& s = stiff[index.Find(spring.node)];
         s[kUx] = s[kUx] || spring.kx > 0.0;
         s[kUy] = s[kUy] || spring.ky > 0.0;
         s[kRz] = s[kRz] || spring.kr > 0.0;
     }
     std::vector<std::array<bool, 3>> held(count, {false, false, false});
     for (const Restraint& restraint : model.restraints) {
-        held[index.at(restraint.node)] = {restraint.ux, restraint.uy, restraint.rz};
+        held[index.Find(restraint.node)] = {restraint.ux, restraint.uy, restraint.rz};
     }
 
     UnknownNumbering numbering;
@@ -195,7 +191,7 @@ UnknownNumbering NumberUnknowns(const Model& model) {
 }
 
 BandFigures MeasureBand(const Model& model, const UnknownNumbering& numbering) {
-    const std::unordered_map<int, std::size_t> index = IndexById(model.nodes);
+    const IdIndex index = IndexById(model.nodes);
     // Lowest unknown coupled with each unknown; at first each is coupled with itself.
     std::vector<int> lowest(static_cast<std::size_t>(numbering.count));
     std::iota(lowest.begin(), lowest.end(), 0);
@@ -204,7 +200,7 @@ BandFigures MeasureBand(const Model& model, const UnknownNumbering& numbering) {
         std::array<int, 6> ends{};
         std::size_t used = 0;
         for (const int node : {member.nodeI, member.nodeJ}) {
-            for (const int unknown : numbering.ofNode[index.at(node)]) {
+            for (const int unknown : numbering.ofNode[index.Find(node)]) {
                 if (unknown >= 0) {
                     ends[used++] = unknown;
                 }
