@@ -93,24 +93,24 @@ std::string_view Trimmed(std::string_view text) {
 
 } // namespace
 
-std::string DecodeToUtf8(std::string_view bytes) {
+std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         bytes.remove_prefix(kByteOrderMark.size());
     }
     if (IsUtf8(bytes)) {
-        return std::string(bytes);
+        return bytes;
     }
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
+    converted.clear();
+    converted.reserve(bytes.size() + bytes.size() / 8);
     for (const char c : bytes) {
         const auto byte = static_cast<std::uint8_t>(c);
         if (byte >= 0x80 && byte < 0xA0) {
-            AppendUtf8(text, kWindows1252High[byte - 0x80]);
+            AppendUtf8(converted, kWindows1252High[byte - 0x80]);
         } else {
-            AppendUtf8(text, byte);
+            AppendUtf8(converted, byte);
         }
     }
-    return text;
+    return converted;
 }
 
 char DetectSeparator(std::string_view text) {

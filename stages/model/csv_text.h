@@ -13,8 +13,9 @@
 namespace orv::model {
 
 // The file's bytes as UTF-8: a UTF-8 byte-order mark is dropped; text that is not valid UTF-8
-// is taken as Windows-1252 (what spreadsheets on Italian Windows write) and converted.
-std::string DecodeToUtf8(std::string_view bytes);
+// is taken as Windows-1252 (what spreadsheets on Italian Windows write) and converted into
+// `converted`. UTF-8 bytes are not copied: the result then views `bytes`.
+std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted);
 
 // ";" when any line that is not a comment holds a ";" outside quotes, else ",".
 char DetectSeparator(std::string_view text);

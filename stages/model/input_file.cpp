@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -218,6 +217,25 @@ class Reader {
     int line_ = 1;
 };
 
+// The whole stream, in one piece of the right size when the stream knows its length.
+std::string ReadAll(std::istream& in) {
+    std::string text;
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = in.tellg();
+        in.seekg(start);
+        if (end != std::istream::pos_type(-1) && end > start) {
+            text.reserve(static_cast<std::size_t>(end - start));
+        }
+    }
+    in.clear();
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
+}
+
 void ReadVersion(Reader& reader) {
     if (reader.AtEnd()) {
         throw InputFileError("input.dat e' vuoto: il preprocessore non lo ha scritto");
@@ -356,8 +374,7 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
 }
 
 InputFile ReadInputFile(std::istream& in) {
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Reader r(std::move(text));
+    Reader r(ReadAll(in));
     ReadVersion(r);
     InputFile file;
     Model& m = file.model;

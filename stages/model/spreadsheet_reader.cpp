@@ -647,7 +647,8 @@ class SectionReader {
 
 SpreadsheetRead ReadSpreadsheet(std::string_view bytes, const std::string& fileName,
                                 FaultList& faults, const ReadProgress& progress) {
-    const std::string text = DecodeToUtf8(bytes);
+    std::string converted;
+    const std::string_view text = DecodeToUtf8(bytes, converted);
     const char separator = DetectSeparator(text);
     SpreadsheetRead read;
     ReadState state;
@@ -662,7 +663,7 @@ SpreadsheetRead ReadSpreadsheet(std::string_view bytes, const std::string& fileN
         }
     });
     sections.Finish();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         faults.Add(0, 0, "il file e' vuoto");
     } else {
         for (const std::string_view name : {"NODI", "MATERIALI", "SEZIONI", "ASTE"}) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "model/id_index.h"
+
 namespace orv::solver {
 
 const char* ComponentName(int component) {
@@ -56,19 +58,19 @@ class Builder {
 
   private:
     int NodeAt(int id, const std::string& where) const {
-        const auto found = nodeIndex_.find(id);
-        if (found == nodeIndex_.end()) {
+        const std::size_t found = nodeIndex_.Find(id);
+        if (found == model::IdIndex::kNone) {
             throw ModelError(where + ": il nodo " + Text(id) + " non esiste.");
         }
-        return found->second;
+        return static_cast<int>(found);
     }
 
     int MemberAt(int id, const std::string& where) const {
-        const auto found = memberIndex_.find(id);
-        if (found == memberIndex_.end()) {
+        const std::size_t found = memberIndex_.Find(id);
+        if (found == model::IdIndex::kNone) {
             throw ModelError(where + ": l'asta " + Text(id) + " non esiste.");
         }
-        return found->second;
+        return static_cast<int>(found);
     }
 
     int CaseAt(const std::string& name, const std::string& where) const {
@@ -86,11 +88,13 @@ class Builder {
     }
 
     void AddNodes() {
+        nodeIndex_ = model::IdIndex(model_.nodes, [](const model::Node& n) { return n.id; });
+        frame_.nodes.reserve(model_.nodes.size());
         for (const model::Node& n : model_.nodes) {
             const std::string where = "Nodo " + Text(n.id);
             RequireFinite(n.x, where);
             RequireFinite(n.y, where);
-            if (!nodeIndex_.emplace(n.id, static_cast<int>(frame_.nodes.size())).second) {
+            if (nodeIndex_.Add(n.id, frame_.nodes.size()) != frame_.nodes.size()) {
                 throw ModelError(where + ": numero ripetuto.");
             }
             FrameNode node;
@@ -110,9 +114,11 @@ class Builder {
         for (const model::Section& s : model_.sections) {
             sections[s.id] = &s;
         }
+        memberIndex_ = model::IdIndex(model_.members, [](const model::Member& m) { return m.id; });
+        frame_.members.reserve(model_.members.size());
         for (const model::Member& m : model_.members) {
             const std::string where = "Asta " + Text(m.id);
-            if (!memberIndex_.emplace(m.id, static_cast<int>(frame_.members.size())).second) {
+            if (memberIndex_.Add(m.id, frame_.members.size()) != frame_.members.size()) {
                 throw ModelError(where + ": numero ripetuto.");
             }
             const auto material = materials.find(m.material);
@@ -325,8 +331,8 @@ class Builder {
     const model::Model& model_;
     const model::UnknownNumbering& numbering_;
     Frame frame_;
-    std::unordered_map<int, int> nodeIndex_;
-    std::unordered_map<int, int> memberIndex_;
+    model::IdIndex nodeIndex_;
+    model::IdIndex memberIndex_;
     std::unordered_map<std::string, int> caseIndex_;
 };
 
