@@ -1,8 +1,11 @@
 #include "model/input_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "model/block_writer.h"
@@ -80,28 +83,56 @@ class Writer {
     bool lineStart_ = true;
 };
 
-// Splits the file into words and quoted texts, keeping the line of each for messages.
+// Bytes of the stream from where it stands to its end; empty when the stream cannot tell.
+std::optional<std::uint64_t> LengthLeft(std::istream& in) {
+    const std::istream::pos_type here = in.tellg();
+    if (here == std::istream::pos_type(-1) || !in.seekg(0, std::ios::end)) {
+        in.clear();
+        return std::nullopt;
+    }
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(here);
+    if (end == std::istream::pos_type(-1) || !in) {
+        in.clear();
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(end - here);
+}
+
+// Splits the file into words and quoted texts, keeping the line of each for messages. The
+// file is read a block at a time: a large model is never held in memory twice, as text and as
+// items.
 class Reader {
   public:
-    explicit Reader(std::string text) : text_(std::move(text)) {}
+    explicit Reader(std::istream& in) : in_(in) {
+        if (const std::optional<std::uint64_t> length = LengthLeft(in)) {
+            unread_ = *length;
+        } else {
+            // Without its length the file is taken whole, to know how much of it is left.
+            std::size_t keep = 0;
+            while (Refill(keep)) {
+            }
+        }
+    }
 
     bool AtEnd() {
         SkipBlanks();
-        return pos_ == text_.size();
+        return !Have();
     }
 
     [[noreturn]] void Fail(const std::string& what) const {
         throw InputFileError("input.dat, riga " + std::to_string(line_) + ": " + what);
     }
 
+    // The next word; it stands until the next call.
     std::string_view Word(std::string_view what) {
         SkipBlanks();
-        if (pos_ == text_.size()) {
+        if (!Have()) {
             throw InputFileError("input.dat troncato: manca " + std::string(what) +
                                  " dopo la riga " + std::to_string(line_));
         }
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && !IsBlank(text_[pos_])) {
+        std::size_t start = pos_;
+        while (Have(start) && !IsBlank(text_[pos_])) {
             ++pos_;
         }
         return std::string_view(text_).substr(start, pos_ - start);
@@ -152,7 +183,7 @@ class Reader {
         Expect(heading);
         const auto count =
             static_cast<std::size_t>(Int("numero di elementi", 0, std::numeric_limits<int>::max()));
-        if (count > text_.size() - pos_) {
+        if (count > text_.size() - pos_ + unread_) {
             Fail("troppi elementi in \"" + std::string(heading) + "\" per la lunghezza del file");
         }
         return count;
@@ -160,14 +191,14 @@ class Reader {
 
     std::string Text(std::string_view what) {
         SkipBlanks();
-        if (pos_ == text_.size()) {
+        if (!Have()) {
             Word(what); // reports the truncation
         }
         if (text_[pos_] != '"') {
             Fail(std::string(what) + ": atteso un testo tra virgolette");
         }
         std::string value;
-        for (++pos_; pos_ < text_.size() && text_[pos_] != '"'; ++pos_) {
+        for (++pos_; Have() && text_[pos_] != '"'; ++pos_) {
             char c = text_[pos_];
             if (c == '\n') {
                 Fail(std::string(what) + ": testo non chiuso");
@@ -177,7 +208,7 @@ class Reader {
             }
             value += c;
         }
-        if (pos_ == text_.size()) {
+        if (!Have()) {
             Fail(std::string(what) + ": testo non chiuso");
         }
         ++pos_;
@@ -185,15 +216,45 @@ class Reader {
     }
 
   private:
+    static constexpr std::size_t kBlock = 1 << 16;
+
     static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+    // Whether a character stands at pos_, reading on when the block is used up. `start`, where
+    // the word being read begins, moves with the text.
+    bool Have(std::size_t& start) { return pos_ < text_.size() || Refill(start); }
+    bool Have() {
+        std::size_t start = pos_;
+        return Have(start);
+    }
+
+    // Drops the text before `start` and reads the next block; false at the end of the file.
+    bool Refill(std::size_t& start) {
+        text_.erase(0, start);
+        pos_ -= start;
+        start = 0;
+        if (!in_) {
+            return false;
+        }
+        const std::size_t kept = text_.size();
+        text_.resize(kept + kBlock);
+        in_.read(text_.data() + kept, kBlock);
+        const auto got = static_cast<std::size_t>(in_.gcount());
+        text_.resize(kept + got);
+        unread_ -= std::min<std::uint64_t>(got, unread_);
+        return got > 0;
+    }
+
     char Escaped(std::string_view what) {
-        if (++pos_ == text_.size()) {
+        ++pos_;
+        if (!Have()) {
             Fail(std::string(what) + ": testo non chiuso");
         }
         const char c = text_[pos_];
         if (c == '"' || c == '\\') {
             return c;
+        }
+        for (std::size_t start = pos_; text_.size() - pos_ < 3 && Refill(start);) {
         }
         unsigned value = 0;
         if (c != 'x' || text_.size() - pos_ < 3 ||
@@ -206,35 +267,18 @@ class Reader {
     }
 
     void SkipBlanks() {
-        while (pos_ < text_.size() && IsBlank(text_[pos_])) {
+        while (Have() && IsBlank(text_[pos_])) {
             line_ += text_[pos_] == '\n' ? 1 : 0;
             ++pos_;
         }
     }
 
-    std::string text_;
+    std::istream& in_;
+    std::string text_; // the block being read, from the first character still needed
     std::size_t pos_ = 0;
+    std::uint64_t unread_ = 0; // bytes of the file after text_
     int line_ = 1;
 };
-
-// The whole stream, in one piece of the right size when the stream knows its length.
-std::string ReadAll(std::istream& in) {
-    std::string text;
-    const std::istream::pos_type start = in.tellg();
-    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
-        const std::istream::pos_type end = in.tellg();
-        in.seekg(start);
-        if (end != std::istream::pos_type(-1) && end > start) {
-            text.reserve(static_cast<std::size_t>(end - start));
-        }
-    }
-    in.clear();
-    char block[1 << 16];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        text.append(block, static_cast<std::size_t>(in.gcount()));
-    }
-    return text;
-}
 
 void ReadVersion(Reader& reader) {
     if (reader.AtEnd()) {
@@ -374,7 +418,7 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
 }
 
 InputFile ReadInputFile(std::istream& in) {
-    Reader r(ReadAll(in));
+    Reader r(in);
     ReadVersion(r);
     InputFile file;
     Model& m = file.model;

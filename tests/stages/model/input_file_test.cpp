@@ -1,10 +1,12 @@
 #include "model/input_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,83 @@ TEST(InputFile, UnknownNumbersOutsideTheirRangeAreRefused) {
     text.replace(text.find(line), line.size(), "\n3 5 -2\n");
     EXPECT_NE(ErrorOf(text).find("numero di incognita non valido: \"5\""), std::string::npos)
         << ErrorOf(text);
+}
+
+// A model whose file runs to some hundreds of kilobytes, most of it nodal loads with escapes in
+// their case name; `padding` lengthens the first line, so that every record lies a little
+// further into the file.
+Model LargeModel(std::size_t padding) {
+    Model m = SampleModel();
+    m.sourceFile += std::string(padding, 'p');
+    m.nodalLoads.assign(5000, m.nodalLoads.front());
+    return m;
+}
+
+// A stream that cannot tell its length, as a pipe.
+class PipeBuffer : public std::streambuf {
+  public:
+    explicit PipeBuffer(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+  private:
+    std::string text_;
+};
+
+// The file is read in blocks: wherever a block ends, inside a number, a quoted text or an
+// escape, the records read back whole.
+TEST(InputFile, RecordsCutWhereverTheReadingBlocksEndReadBackWhole) {
+    const std::size_t record = Written(LargeModel(0), SampleUnknowns()).size() / 5000 + 1;
+    for (std::size_t padding = 0; padding <= record; ++padding) {
+        const Model model = LargeModel(padding);
+        const InputFile file = ReadBack(Written(model, SampleUnknowns()));
+        EXPECT_EQ(file.model, model) << "padding " << padding;
+        EXPECT_EQ(file.unknowns, SampleUnknowns()) << "padding " << padding;
+    }
+}
+
+// A count is measured against the rest of the whole file, not against what has been read of it.
+TEST(InputFile, CountsAreMeasuredAgainstTheRestOfTheFile) {
+    Model many;
+    UnknownNumbering unknowns;
+    for (int id = 1; id <= 70000; ++id) {
+        many.nodes.push_back({id, 0.0, 0.0});
+        unknowns.ofNode.push_back({kNoStiffness, kNoStiffness, kNoStiffness});
+    }
+    EXPECT_EQ(ReadBack(Written(many, unknowns)).model, many);
+
+    std::string text = Written(LargeModel(0), SampleUnknowns());
+    const std::string heading = "nodal_loads 5000\n";
+    text.replace(text.find(heading), heading.size(),
+                 "nodal_loads " + std::to_string(text.size()) + "\n");
+    EXPECT_NE(ErrorOf(text).find("troppi elementi in \"nodal_loads\""), std::string::npos)
+        << ErrorOf(text);
+}
+
+TEST(InputFile, FaultsDeepInALargeFileNameTheirLine) {
+    std::string text = Written(LargeModel(0), SampleUnknowns());
+    const std::size_t at = text.rfind(" 10 -0 ");
+    text.replace(at, 7, " 10 x ");
+    const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+    EXPECT_EQ(ErrorOf(text),
+              "input.dat, riga " + std::to_string(line) + ": Fy non e' un numero: \"x\"");
+}
+
+TEST(InputFile, StreamOfUnknownLengthIsReadLikeAFile) {
+    const Model model = LargeModel(3);
+    PipeBuffer pipe(Written(model, SampleUnknowns()));
+    std::istream in(&pipe);
+    EXPECT_EQ(ReadInputFile(in).model, model);
+
+    PipeBuffer tooMany("ORVANDIS-INPUT 1\nsource \"x\"\ndialect \";\" \",\"\nnodes 99\n1 0 0\n");
+    std::istream tooManyIn(&tooMany);
+    try {
+        ReadInputFile(tooManyIn);
+        ADD_FAILURE() << "accepted";
+    } catch (const InputFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "input.dat, riga 4: troppi elementi in \"nodes\" per la lunghezza del file");
+    }
 }
 
 } // namespace
