@@ -91,9 +91,16 @@ std::string ReadModelFile(const fs::path& file, std::uintmax_t largest) {
                         "; al massimo " + Megabytes(largest) + "): non sembra un modello");
     }
     std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (!in || in.gcount() != static_cast<std::streamsize>(size)) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    // In blocks appended to the reserved text: no pass to fill it with zeros first.
+    char block[1 << 16];
+    while (in && bytes.size() < size) {
+        in.read(block, static_cast<std::streamsize>(
+                           std::min<std::uintmax_t>(sizeof block, size - bytes.size())));
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in || bytes.size() != size) {
         throw StopError("impossibile leggere " + DisplayName(file) +
                         ": il file e' aperto in un altro programma o non e' leggibile");
     }
