@@ -81,6 +81,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+} // namespace
+
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
@@ -90,8 +92,6 @@ std::string_view Trimmed(std::string_view text) {
     }
     return text;
 }
-
-} // namespace
 
 std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {

@@ -20,6 +20,9 @@ std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted);
 // ";" when any line that is not a comment holds a ";" outside quotes, else ",".
 char DetectSeparator(std::string_view text);
 
+// `text` without the blanks (spaces and tabs) before and after it, as cells are read.
+std::string_view Trimmed(std::string_view text);
+
 struct CsvRow {
     int line = 0;        // 1-based line of the file where the row starts
     std::size_t end = 0; // offset in the text just after the row

@@ -58,7 +58,13 @@ struct SectionLayout {
     SectionPlaces SourcePlaces::*places;
     // Reads one data row into the model; returns false when the row gave no item.
     bool (*read)(RowReader& row, ReadState& state);
+    // Makes room in the model for that many items of the section.
+    void (*reserve)(Model& model, std::size_t count);
 };
+
+template <auto list> void Reserve(Model& model, std::size_t count) {
+    (model.*list).reserve(count);
+}
 
 // What the reader carries from row to row.
 struct ReadState {
@@ -394,15 +400,21 @@ bool ReadCombinationTerm(RowReader& r, ReadState& s) {
 
 const std::vector<SectionLayout>& Sections() {
     static const std::vector<SectionLayout> sections = {
-        {"NODI", {{"id", true}, {"x", true}, {"y", true}}, &SourcePlaces::nodes, ReadNode},
+        {"NODI",
+         {{"id", true}, {"x", true}, {"y", true}},
+         &SourcePlaces::nodes,
+         ReadNode,
+         Reserve<&Model::nodes>},
         {"MATERIALI",
          {{"id", true}, {"E", true}, {"G", false}, {"nu", false}, {"gamma", false}},
          &SourcePlaces::materials,
-         ReadMaterial},
+         ReadMaterial,
+         Reserve<&Model::materials>},
         {"SEZIONI",
          {{"id", true}, {"A", true}, {"I", true}, {"As", false}},
          &SourcePlaces::sections,
-         ReadSection},
+         ReadSection,
+         Reserve<&Model::sections>},
         {"ASTE",
          {{"id", true},
           {"nodo_i", true},
@@ -412,23 +424,28 @@ const std::vector<SectionLayout>& Sections() {
           {"cerniera_i", false},
           {"cerniera_j", false}},
          &SourcePlaces::members,
-         ReadMember},
+         ReadMember,
+         Reserve<&Model::members>},
         {"VINCOLI",
          {{"nodo", true}, {"ux", false}, {"uy", false}, {"rz", false}},
          &SourcePlaces::restraints,
-         ReadRestraint},
+         ReadRestraint,
+         Reserve<&Model::restraints>},
         {"MOLLE",
          {{"nodo", true}, {"kx", false}, {"ky", false}, {"kr", false}},
          &SourcePlaces::springs,
-         ReadSpring},
+         ReadSpring,
+         Reserve<&Model::springs>},
         {"CEDIMENTI",
          {{"caso", false}, {"nodo", true}, {"ux", false}, {"uy", false}, {"rz", false}},
          &SourcePlaces::settlements,
-         ReadSettlement},
+         ReadSettlement,
+         Reserve<&Model::settlements>},
         {"CARICHI_NODALI",
          {{"caso", false}, {"nodo", true}, {"Fx", false}, {"Fy", false}, {"Mz", false}},
          &SourcePlaces::nodalLoads,
-         ReadNodalLoad},
+         ReadNodalLoad,
+         Reserve<&Model::nodalLoads>},
         {"CARICHI_ASTE",
          {{"caso", false},
           {"asta", true},
@@ -438,15 +455,18 @@ const std::vector<SectionLayout>& Sections() {
           {"q_j", false},
           {"a", false}},
          &SourcePlaces::memberLoads,
-         ReadMemberLoad},
+         ReadMemberLoad,
+         Reserve<&Model::memberLoads>},
         {"PESO_PROPRIO",
          {{"caso", false}, {"fattore", true}},
          &SourcePlaces::selfWeights,
-         ReadSelfWeight},
+         ReadSelfWeight,
+         Reserve<&Model::selfWeights>},
         {"COMBINAZIONI",
          {{"nome", true}, {"caso", true}, {"coefficiente", true}},
          &SourcePlaces::combinations,
-         ReadCombinationTerm},
+         ReadCombinationTerm,
+         Reserve<&Model::combinations>},
     };
     return sections;
 }
@@ -486,8 +506,9 @@ bool LooksLikeSectionName(const CsvRow& row) {
 // The row-by-row reading: which section we are in and what its header said.
 class SectionReader {
   public:
-    SectionReader(char separator, FaultList& faults, SpreadsheetRead& read, ReadState& state)
-        : separator_(separator), faults_(faults), read_(read), state_(state) {}
+    SectionReader(std::string_view text, char separator, FaultList& faults, SpreadsheetRead& read,
+                  ReadState& state)
+        : text_(text), separator_(separator), faults_(faults), read_(read), state_(state) {}
 
     void Row(const CsvRow& row) {
         if (IsBlankRow(row) || row.cells[0].starts_with("#")) {
@@ -606,6 +627,32 @@ class SectionReader {
         }
         // Rows under a header that cannot be read would only repeat its fault.
         skipping_ = !complete;
+        if (complete) {
+            // Room for the rows to come at once: a large section then never moves in memory.
+            const std::size_t rows = LinesBeforeNextSection(row.end);
+            layout_->reserve(state_.model, rows);
+            places.rows.reserve(rows);
+            places.faulty.reserve(rows);
+        }
+    }
+
+    // The lines from `from` up to the next line whose first cell names a section: about the
+    // rows of the section being read (blank and comment lines count too).
+    std::size_t LinesBeforeNextSection(std::size_t from) const {
+        std::size_t lines = 0;
+        while (from < text_.size()) {
+            std::size_t end = text_.find_first_of("\r\n", from);
+            if (end == std::string_view::npos) {
+                end = text_.size();
+            }
+            const std::string_view line = text_.substr(from, end - from);
+            if (FindSection(Trimmed(line.substr(0, line.find(separator_))))) {
+                break;
+            }
+            ++lines;
+            from = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        return lines;
     }
 
     void Data(const CsvRow& row) {
@@ -635,6 +682,7 @@ class SectionReader {
         return list;
     }
 
+    std::string_view text_;
     char separator_;
     FaultList& faults_;
     SpreadsheetRead& read_;
@@ -655,7 +703,7 @@ SpreadsheetRead ReadSpreadsheet(std::string_view bytes, const std::string& fileN
     const char separator = DetectSeparator(text);
     SpreadsheetRead read;
     ReadState state;
-    SectionReader sections(separator, faults, read, state);
+    SectionReader sections(text, separator, faults, read, state);
     constexpr std::size_t kProgressStep = 1 << 20;
     std::size_t nextProgress = kProgressStep;
     SplitRows(text, separator, faults, [&](const CsvRow& row) {
