@@ -260,7 +260,7 @@ Analysis Analyse(Frame frame, const Progress& progress) {
     const Stiffness k = AssembleStiffness(f);
     record.unknowns = f.unknowns;
     record.stiffnessNonZeros = k.upper.nonZeros();
-    record.ordering = "AMD (minimo grado approssimato), fattorizzazione a supernodi";
+    record.ordering = "AMD (minimo grado approssimato) sui nodi, postordine";
     watch.Lap("assemblaggio");
 
     Factorization ldlt;

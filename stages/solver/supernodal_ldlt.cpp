@@ -1,10 +1,11 @@
 #include "solver/supernodal_ldlt.h"
 
-#include <Eigen/OrderingMethods>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+
+#include "solver/fill_reducing_ordering.h"
 
 namespace orv::solver {
 
@@ -97,11 +98,11 @@ std::vector<int> ColumnCounts(const SupernodalLdlt::Matrix& upper, const std::ve
 } // namespace
 
 Eigen::Map<Eigen::MatrixXd> SupernodalLdlt::Block(const Supernode& s) {
-    return {values_.data() + s.values, s.rowCount, s.width};
+    return {values_.get() + s.values, s.rowCount, s.width};
 }
 
 Eigen::Map<const Eigen::MatrixXd> SupernodalLdlt::Block(const Supernode& s) const {
-    return {values_.data() + s.values, s.rowCount, s.width};
+    return {values_.get() + s.values, s.rowCount, s.width};
 }
 
 SupernodalLdlt::Matrix SupernodalLdlt::PermutedLower(const Matrix& upper) const {
@@ -115,13 +116,7 @@ void SupernodalLdlt::analyzePattern(const Matrix& upper) {
     info_ = Eigen::InvalidInput;
 
     // Minimum degree ordering, then the tree and the column counts in that order.
-    Permutation minimumDegreeInverse;
-    {
-        const Matrix full = upper.selfadjointView<Eigen::Upper>();
-        Eigen::AMDOrdering<int> ordering;
-        ordering(full, minimumDegreeInverse);
-    }
-    const Permutation minimumDegree = minimumDegreeInverse.inverse();
+    const Permutation minimumDegree = FillReducingOrder(upper).inverse();
     std::vector<int> parent;
     std::vector<int> count;
     {
@@ -230,7 +225,9 @@ void SupernodalLdlt::analyzePattern(const Matrix& upper) {
         }
         std::sort(rows + s.width, rows + length);
     }
-    values_.assign(valueTotal, 0.0);
+    // Set to zero by each factorisation.
+    values_ = std::make_unique_for_overwrite<double[]>(valueTotal);
+    valueCount_ = valueTotal;
     d_.resize(n_);
 }
 
@@ -240,7 +237,7 @@ void SupernodalLdlt::factorize(const Matrix& upper) {
         throw std::invalid_argument("matrice di dimensioni diverse da quella analizzata");
     }
     const Matrix lower = PermutedLower(upper);
-    std::fill(values_.begin(), values_.end(), 0.0);
+    std::fill_n(values_.get(), valueCount_, 0.0);
     const int blocks = static_cast<int>(supernodes_.size());
     // Blocks already factorised wait in the list of the block their next rows update.
     std::vector<int> waitingHead(blocks, -1);

@@ -9,6 +9,7 @@
 #include <Eigen/Core>
 #include <Eigen/SparseCore>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace orv::solver {
@@ -65,7 +66,8 @@ class SupernodalLdlt {
     std::vector<Supernode> supernodes_;
     std::vector<int> superOfColumn_;
     std::vector<int> rows_;
-    std::vector<double> values_;
+    std::unique_ptr<double[]> values_;
+    std::ptrdiff_t valueCount_ = 0;
     std::vector<double> work_;
     Eigen::VectorXd d_;
     std::ptrdiff_t factorNonZeros_ = 0;

@@ -63,7 +63,7 @@ struct GridCase {
     int columns;
 };
 
-TEST(SupernodalLdlt, SolvesGridMatricesToRoundingAndKeepsTheMinimumDegreeFill) {
+TEST(SupernodalLdlt, SolvesGridMatricesToRoundingWithTheFillOfItsOrder) {
     const GridCase cases[] = {{1, 1}, {1, 30}, {7, 5}, {45, 40}};
     for (const GridCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
@@ -77,12 +77,16 @@ TEST(SupernodalLdlt, SolvesGridMatricesToRoundingAndKeepsTheMinimumDegreeFill) {
             b.data()[i] = load(random);
         }
         EXPECT_LT(RelativeResidual(upper, ldlt.solve(b), b), 1e-13);
-        // Renumbering in postorder moves no entry of the factor in or out.
-        const Eigen::SimplicialLDLT<Matrix, Eigen::Upper, Eigen::AMDOrdering<int>> reference(upper);
+        // The factor holds exactly the entries that elimination in its order creates.
+        Matrix permuted(upper.rows(), upper.cols());
+        permuted.selfadjointView<Eigen::Upper>() =
+            upper.selfadjointView<Eigen::Upper>().twistedBy(ldlt.permutationP());
+        const Eigen::SimplicialLDLT<Matrix, Eigen::Upper, Eigen::NaturalOrdering<int>> reference(
+            permuted);
         EXPECT_EQ(ldlt.factorNonZeros(), reference.matrixL().nestedExpression().nonZeros());
-        // The pivots are the matrix's own, whatever the order: their product is the determinant.
-        EXPECT_NEAR(ldlt.vectorD().array().log().sum(), reference.vectorD().array().log().sum(),
-                    1e-9 * std::abs(reference.vectorD().array().log().sum()) + 1e-12);
+        // Same pivots, as the order is the same.
+        EXPECT_LT((ldlt.vectorD() - reference.vectorD()).norm(),
+                  1e-12 * reference.vectorD().norm());
     }
 }
 
