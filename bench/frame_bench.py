@@ -20,6 +20,26 @@ times and even processor times are inflated by the shared caches:
                            525 MiB; callgrind on 100x100: 3.8 G instructions, the report files
                            1.27 G of them (from 3.57 G), the factorisation 1.84 G (48 %).
 
+Reading and setting up, 1000x100, the machine less loaded (about 4), processor seconds; page
+faults are pages of memory touched for the first time, each costing some microseconds here:
+
+  before:  preproc 1.47 to 1.57 s CPU, 180 MiB, 71,800 page faults, nearly half of the time in
+           the kernel handing out fresh pages: preinput1.txt (56 MB) and input.dat (19 MB)
+           each built whole in one string, the spreadsheet's text copied, lists grown by
+           doubling, a hash-table or tree node per item in the checks and the numbering;
+           solutore reading input.dat 0.33 s (19,700 pages) and setting up the frame 0.28 s
+           (17,900 pages), as input_read_bench measures them.
+  after:   preproc 0.50 to 0.58 s CPU, 60 MiB, 15,500 page faults: the files handed to the
+           stream in blocks of a megabyte, the spreadsheet read in place, each section's list
+           reserved for the lines up to the next section, items found through a table by their
+           numbers, members on the same nodes found by sorting;
+           solutore reading 0.14 s (7,400 pages; input.dat read a block at a time, never held
+           whole beside the model) and setting up 0.23 s (15,100 pages, 8,200 of them the span
+           loads of every member in every load case).
+  Of the 0.9 s that solutore spends outside its timed steps, the largest part is not the
+  reading but the member tables of the extremes, zero-filled first (144 bytes a member and
+  load state, 116 MB here, about 0.4 s).
+
 Factorisations of the same 1000x100 matrix, processor seconds (ordering with symbolic analysis
 / numeric factorisation), L non-zeros, |Ku-f|/|f|; a throwaway program over the assembled
 stiffness, the Linux-only libraries from Debian's libsuitesparse-dev and libmetis-dev:
@@ -43,6 +63,7 @@ differ in their last digits. The factorisation stays Eigen's, the same on both p
 """
 
 import argparse
+import multiprocessing
 import os
 import shutil
 import subprocess
@@ -90,6 +111,19 @@ def write_frame(path, storeys, bays):
     return (storeys + 1) * (bays + 1), member
 
 
+def write_frame_apart(path, storeys, bays):
+    """write_frame in a process of its own. A child's peak resident memory starts from its
+    parent's, so a bench that held the frame's text would report at least that much for each
+    stage."""
+    writer = multiprocessing.get_context("spawn").Process(target=write_frame,
+                                                          args=(path, storeys, bays))
+    writer.start()
+    writer.join()
+    if writer.exitcode != 0:
+        raise RuntimeError(f"telaio.csv {storeys}x{bays} not written")
+    return (storeys + 1) * (bays + 1), storeys * (2 * bays + 1)
+
+
 def run(program, folder):
     """Wall time (s), processor time (s), peak resident memory (MiB) and exit code of one
     stage. On a busy machine the processor time is the fairer figure."""
@@ -112,7 +146,8 @@ def main():
         storeys, bays = (int(n) for n in size.split("x"))
         folder = tempfile.mkdtemp(prefix="orv-bench-")
         try:
-            nodes, members = write_frame(os.path.join(folder, "telaio.csv"), storeys, bays)
+            nodes, members = write_frame_apart(os.path.join(folder, "telaio.csv"), storeys,
+                                               bays)
             os.mkdir(os.path.join(folder, "RISULTATI"))
             total = cpu_total = peak = 0.0
             for stage, program in [("preproc", options.preproc), ("solutore", options.solver)]:
