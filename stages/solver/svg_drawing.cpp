@@ -74,7 +74,7 @@ double RoundDown(double value) {
     return power;
 }
 
-// A line of text in a title or a note, squeezed to `width` when a single word is wider.
+// A line of a title or a note.
 struct TextLine {
     std::string text;
     double size;
@@ -94,7 +94,7 @@ double LineHeight(const TextLine& line) {
 
 // Writes `lines` from the baseline `y` down; returns the baseline of the last.
 double WriteLines(BlockWriter& out, const std::vector<TextLine>& lines, double x, double y,
-                  double width, const char* colour) {
+                  const char* colour) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const TextLine& line = lines[k];
         if (k > 0) {
@@ -107,9 +107,6 @@ double WriteLines(BlockWriter& out, const std::vector<TextLine>& lines, double x
         }
         if (colour != nullptr) {
             out << " fill=\"" << colour << "\"";
-        }
-        if (TextWidth(line.text, line.size, line.bold) > width) {
-            out << " textLength=\"" << Px(width) << "\" lengthAdjust=\"spacingAndGlyphs\"";
         }
         out << ">" << Escaped(line.text) << "</text>\n";
     }
@@ -177,8 +174,7 @@ class Canvas {
         hiddenLabels_ = 0;
         out_ << "<g>\n";
         const std::vector<TextLine> lines = TitleLines(title);
-        const double last =
-            WriteLines(out_, lines, kMargin / 2, top + kFirstBaseline, textWidth(), nullptr);
+        const double last = WriteLines(out_, lines, kMargin / 2, top + kFirstBaseline, nullptr);
         labels_.Take({0.0, 0.0, width(), last - top + 6.0});
         // The note on labels left out, at the foot of the panel.
         labels_.Take({0.0, panelHeight() - 24.0, width(), panelHeight()});
@@ -189,7 +185,7 @@ class Canvas {
                 {"Valori di picco non indicati per mancanza di spazio: " +
                      std::to_string(hiddenLabels_) + " (sono in risultati.txt).",
                  kFiguresSize, false}};
-            WriteLines(out_, note, kMargin / 2, top_ + panelHeight() - 8.0, textWidth(), "#666666");
+            WriteLines(out_, note, kMargin / 2, top_ + panelHeight() - 8.0, "#666666");
         }
         out_ << "</g>\n";
     }
@@ -505,7 +501,7 @@ void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std:
         << "\" height=\"" << Px(height) << "\" viewBox=\"0 0 " << Px(canvas.width()) << " "
         << Px(height) << "\" font-family=\"sans-serif\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    WriteLines(out, note, kMargin / 2, kFirstBaseline, canvas.textWidth(), "#aa0000");
+    WriteLines(out, note, kMargin / 2, kFirstBaseline, "#aa0000");
 
     double top = noteHeight;
     std::size_t panel = 0;

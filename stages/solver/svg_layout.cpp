@@ -81,6 +81,7 @@ double TextWidth(std::string_view text, double size, bool bold) {
 }
 
 std::vector<std::string> WrapText(std::string_view text, double width, double size, bool bold) {
+    auto fits = [&](const std::string& line) { return TextWidth(line, size, bold) <= width; };
     std::vector<std::string> lines;
     std::string line;
     std::size_t start = 0;
@@ -95,15 +96,31 @@ std::vector<std::string> WrapText(std::string_view text, double width, double si
             continue;
         }
         std::string longer = line.empty() ? std::string(word) : line + ' ' + std::string(word);
-        if (!line.empty() && TextWidth(longer, size, bold) > width) {
-            lines.push_back(line);
-            line = std::string(word);
-        } else {
+        if (fits(longer)) {
             line = std::move(longer);
+            continue;
+        }
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        // A word wider than a whole line is cut where the line is full, between characters.
+        for (std::size_t k = 0; k < word.size();) {
+            std::size_t next = k + 1;
+            while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) {
+                ++next;
+            }
+            const std::string_view character = word.substr(k, next - k);
+            if (!line.empty() && !fits(line + std::string(character))) {
+                lines.push_back(std::move(line));
+                line.clear();
+            }
+            line.append(character);
+            k = next;
         }
     }
     if (!line.empty() || lines.empty()) {
-        lines.push_back(line);
+        lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -13,8 +13,8 @@ namespace orv::solver {
 // fit does fit whichever font the viewer picks.
 double TextWidth(std::string_view text, double size, bool bold = false);
 
-// `text` broken at blanks into lines no wider than `width`; a single word wider than that
-// stands on a line of its own.
+// `text` broken at blanks into lines no wider than `width`; a word wider than a whole line is
+// cut between characters.
 std::vector<std::string> WrapText(std::string_view text, double width, double size,
                                   bool bold = false);
 

@@ -13,7 +13,7 @@ using model::LoadDirection;
 
 // A text of the drawing: where it starts, its size and what it says.
 struct Text {
-    double x, y, size, length;
+    double x, y, size;
     std::string text;
 };
 
@@ -58,8 +58,7 @@ Drawing Draw(const Analysis& analysis) {
         for (std::sregex_iterator t(group.begin(), group.end(), text), end; t != end; ++t) {
             const std::string element = (*t)[1];
             drawing.panels.back().push_back({Attribute(element, "x"), Attribute(element, "y"),
-                                             Attribute(element, "font-size"),
-                                             Attribute(element, "textLength"), Unescaped((*t)[2])});
+                                             Attribute(element, "font-size"), Unescaped((*t)[2])});
         }
     }
     return drawing;
@@ -68,7 +67,12 @@ Drawing Draw(const Analysis& analysis) {
 // The width a text takes at least: half an em a character is narrower than the digits and
 // letters of any usual sans-serif font.
 double LeastWidth(const Text& t) {
-    return t.length > 0.0 ? t.length : 0.5 * t.size * static_cast<double>(t.text.size());
+    return 0.5 * t.size * static_cast<double>(t.text.size());
+}
+
+std::string Blankless(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
 }
 
 // Three storeys and two bays like the bundled example: columns and beams meet at every joint.
@@ -135,7 +139,9 @@ void ExpectLabelsApart(const Drawing& drawing, std::size_t panel) {
 }
 
 TEST(Drawing, TitlesFitTheWidthAndKeepTheirWords) {
-    const std::string spaced = "SLU vento da sinistra, neve e folla compatta sui solai";
+    const std::string spaced =
+        "SLU vento da sinistra, neve e folla compatta sui solai del primo e del "
+        "secondo piano e sulla copertura";
     const std::string unbroken = "combinazione_fondamentale_allo_stato_limite_ultimo_con_sisma_e_"
                                  "vento_e_neve_sulla_copertura";
     for (const std::string& name : {spaced, unbroken}) {
@@ -149,8 +155,11 @@ TEST(Drawing, TitlesFitTheWidthAndKeepTheirWords) {
                     title += t.text + " ";
                 }
             }
+            // A word wider than a line is cut between characters: compare without blanks.
             if (p >= 13) {
-                EXPECT_NE(title.find("Combinazione \"" + name + "\":"), std::string::npos) << title;
+                EXPECT_NE(Blankless(title).find(Blankless("Combinazione \"" + name + "\":")),
+                          std::string::npos)
+                    << title;
             }
         }
         // Every panel's title band is as tall as the tallest, the first line in the same place.
