@@ -198,7 +198,8 @@ void WriteWorkRecord(const Analysis& analysis, std::ostream& out) {
                      : 0.0)
         << "\n"
         << "ordinamento:                        " << r.ordering << "\n"
-        << "fattorizzazione:                    LDLT sparsa semplice (Eigen)\n\n"
+        << "fattorizzazione:                    LDLT sparsa a supernodi (prodotti densi di "
+           "Eigen)\n\n"
         << "tempi (s):\n";
     for (const Timing& t : r.timings) {
         out << "  " << t.step << ": " << Short(t.seconds) << "\n";

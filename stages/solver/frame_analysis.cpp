@@ -260,7 +260,7 @@ Analysis Analyse(Frame frame, const Progress& progress) {
     const Stiffness k = AssembleStiffness(f);
     record.unknowns = f.unknowns;
     record.stiffnessNonZeros = k.upper.nonZeros();
-    record.ordering = "AMD (minimo grado approssimato)";
+    record.ordering = "AMD (minimo grado approssimato) sui nodi, postordine";
     watch.Lap("assemblaggio");
 
     Factorization ldlt;
@@ -268,7 +268,7 @@ Analysis Analyse(Frame frame, const Progress& progress) {
         progress.step("Ordinamento AMD e analisi simbolica");
         ldlt.analyzePattern(k.upper);
         watch.Lap("ordinamento e analisi simbolica");
-        progress.step("Fattorizzazione LDLT");
+        progress.step("Fattorizzazione LDLT a supernodi");
         ldlt.factorize(k.upper);
         watch.Lap("fattorizzazione");
         const int weak = FirstWeakPivot(ldlt, k.scale);
@@ -276,7 +276,7 @@ Analysis Analyse(Frame frame, const Progress& progress) {
             progress.step("Ricerca dei moti liberi");
             throw DescribeMechanism(f, k, ldlt, weak);
         }
-        record.factorNonZeros = ldlt.matrixL().nestedExpression().nonZeros();
+        record.factorNonZeros = ldlt.factorNonZeros();
     }
 
     progress.step("Soluzione dei casi di carico");

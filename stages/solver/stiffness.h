@@ -3,16 +3,16 @@
 // there, against which a pivot is judged.
 #pragma once
 
-#include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 #include <vector>
 
 #include "solver/frame.h"
+#include "solver/supernodal_ldlt.h"
 
 namespace orv::solver {
 
 using SparseMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
-using Factorization = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Upper, Eigen::AMDOrdering<int>>;
+using Factorization = SupernodalLdlt;
 
 struct Stiffness {
     SparseMatrix upper;
