@@ -14,14 +14,12 @@ constexpr double kWidth = 640.0; // drawing area, pixels
 constexpr double kMargin = 70.0; // around it, for supports, diagrams and labels
 constexpr int kSamples = 12;     // stretches per member along a diagram or deformed shape
 
-// Text sizes and line heights, pixels.
+// Text sizes, pixels; lines of text are this much farther apart.
 constexpr double kHeadingSize = 16.0;
-constexpr double kHeadingLine = 20.0;
 constexpr double kFiguresSize = 13.0;
-constexpr double kFiguresLine = 17.0;
 constexpr double kNoteSize = 14.0;
-constexpr double kNoteLine = 18.0;
 constexpr double kLabelSize = 10.0;
+constexpr double kLeading = 4.0;
 // The first line of a panel's title stands this far below the panel's top.
 constexpr double kFirstBaseline = 24.0;
 
@@ -88,17 +86,13 @@ void AppendLines(std::vector<TextLine>& lines, const std::string& text, double w
     }
 }
 
-double LineHeight(const TextLine& line) {
-    return line.bold ? kHeadingLine : line.size == kNoteSize ? kNoteLine : kFiguresLine;
-}
-
 // Writes `lines` from the baseline `y` down; returns the baseline of the last.
 double WriteLines(BlockWriter& out, const std::vector<TextLine>& lines, double x, double y,
                   const char* colour) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const TextLine& line = lines[k];
         if (k > 0) {
-            y += LineHeight(line);
+            y += line.size + kLeading;
         }
         out << "<text x=\"" << Px(x) << "\" y=\"" << Px(y) << "\" font-size=\"" << Px(line.size)
             << "\"";
@@ -160,7 +154,7 @@ class Canvas {
             const std::vector<TextLine> lines = TitleLines(title);
             double height = 0.0;
             for (std::size_t k = 1; k < lines.size(); ++k) {
-                height += LineHeight(lines[k]);
+                height += lines[k].size + kLeading;
             }
             below = std::max(below, height);
         }
@@ -215,7 +209,7 @@ class Canvas {
         for (double shift : {0.0, -1.0, 1.0, -2.0, 2.0}) {
             const double baseline = py + shift * step;
             for (double left : {px + 3.0, px - 3.0 - width}) {
-                left = std::clamp(left, 2.0, this->width() - 2.0 - width);
+                left = std::max(2.0, std::min(left, this->width() - 2.0 - width));
                 const Box box{left, baseline - 0.8 * kLabelSize, left + width,
                               baseline + 0.2 * kLabelSize};
                 if (labels_.Free(box)) {
@@ -493,8 +487,9 @@ void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std:
                     canvas.textWidth(), kNoteSize, false);
     }
     const double noteHeight =
-        note.empty() ? 0.0
-                     : kFirstBaseline + kNoteLine * static_cast<double>(note.size() - 1) + 16.0;
+        note.empty()
+            ? 0.0
+            : kFirstBaseline + (kNoteSize + kLeading) * static_cast<double>(note.size() - 1) + 16.0;
     const double height = noteHeight + static_cast<double>(titles.size()) * canvas.panelHeight();
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(canvas.width())

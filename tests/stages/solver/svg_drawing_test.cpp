@@ -17,9 +17,10 @@ struct Text {
     std::string text;
 };
 
-// The drawing's width and its panels, each the texts of one group.
+// The drawing's width, the texts above its panels and its panels, each the texts of one group.
 struct Drawing {
     double width = 0.0;
+    std::vector<Text> note;
     std::vector<std::vector<Text>> panels;
 };
 
@@ -51,15 +52,19 @@ Drawing Draw(const Analysis& analysis) {
     std::smatch header;
     EXPECT_TRUE(std::regex_search(svg, header, std::regex("<svg [^>]*>")));
     drawing.width = Attribute(header.str(), "width");
-    const std::regex text("<text([^>]*)>([^<]*)</text>");
-    for (std::size_t at = svg.find("<g>"); at != std::string::npos; at = svg.find("<g>", at + 1)) {
-        const std::string group = svg.substr(at, svg.find("</g>", at) - at);
-        drawing.panels.emplace_back();
-        for (std::sregex_iterator t(group.begin(), group.end(), text), end; t != end; ++t) {
+    auto texts = [](const std::string& part) {
+        static const std::regex text("<text([^>]*)>([^<]*)</text>");
+        std::vector<Text> found;
+        for (std::sregex_iterator t(part.begin(), part.end(), text), end; t != end; ++t) {
             const std::string element = (*t)[1];
-            drawing.panels.back().push_back({Attribute(element, "x"), Attribute(element, "y"),
-                                             Attribute(element, "font-size"), Unescaped((*t)[2])});
+            found.push_back({Attribute(element, "x"), Attribute(element, "y"),
+                             Attribute(element, "font-size"), Unescaped((*t)[2])});
         }
+        return found;
+    };
+    drawing.note = texts(svg.substr(0, svg.find("<g>")));
+    for (std::size_t at = svg.find("<g>"); at != std::string::npos; at = svg.find("<g>", at + 1)) {
+        drawing.panels.push_back(texts(svg.substr(at, svg.find("</g>", at) - at)));
     }
     return drawing;
 }
@@ -168,6 +173,31 @@ TEST(Drawing, TitlesFitTheWidthAndKeepTheirWords) {
                         drawing.panels[1][0].y - drawing.panels[0][0].y, 1e-9);
         }
     }
+}
+
+// Above the detail limit the drawing says what it leaves out, in lines that fit its width.
+TEST(Drawing, TheNoteOfALargeModelFitsTheWidth) {
+    ModelBuilder b;
+    const int members = static_cast<int>(kDrawingDetailLimit) + 1;
+    for (int node = 1; node <= members + 1; ++node) {
+        b.Node(node, 0.5 * (node - 1), 0).Support(node, true, true, false);
+    }
+    for (int member = 1; member <= members; ++member) {
+        b.Member(member, member, member + 1);
+    }
+    b.NodalLoad("G", 2, 0, 0, 10);
+    const Drawing drawing = Draw(Solve(b));
+    ASSERT_EQ(drawing.panels.size(), 2u);
+    ASSERT_FALSE(drawing.note.empty());
+    std::string note;
+    for (const Text& t : drawing.note) {
+        EXPECT_LE(t.x + LeastWidth(t), drawing.width) << t.text;
+        note += t.text + " ";
+    }
+    EXPECT_EQ(note.rfind("Modello grande (" + std::to_string(members) + " aste): ", 0), 0u) << note;
+    EXPECT_NE(note.find("risultati.txt"), std::string::npos) << note;
+    // The first panel starts below the note.
+    EXPECT_GT(drawing.panels[0][0].y, drawing.note.back().y + 16.0);
 }
 
 TEST(Drawing, PeakValuesAtJointsStandApart) {
