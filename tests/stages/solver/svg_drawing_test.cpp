@@ -1,6 +1,6 @@
 // The drawing read back as text: every title fits the drawing's width, and the peak values of
 // the diagrams never cover one another, at joints where several members meet above all.
-#include <regex>
+#include <algorithm>
 #include <sstream>
 
 #include "frame_fixture.h"
@@ -37,11 +37,25 @@ std::string Unescaped(std::string text) {
 }
 
 double Attribute(const std::string& element, const std::string& name) {
-    std::smatch match;
-    if (!std::regex_search(element, match, std::regex(" " + name + "=\"([-0-9.]+)\""))) {
-        return 0.0;
+    const std::string key = " " + name + "=\"";
+    const std::size_t at = element.find(key);
+    return at == std::string::npos ? 0.0 : std::stod(element.substr(at + key.size()));
+}
+
+// The texts of a part of the drawing, read without a regular-expression engine: each is
+// <text ATTRIBUTES>CONTENT</text>.
+std::vector<Text> Texts(const std::string& part) {
+    std::vector<Text> found;
+    for (std::size_t at = part.find("<text "); at != std::string::npos;
+         at = part.find("<text ", at + 1)) {
+        const std::size_t open = part.find('>', at);
+        const std::size_t close = part.find("</text>", open);
+        const std::string element = part.substr(at + 5, open - at - 5);
+        found.push_back({Attribute(element, "x"), Attribute(element, "y"),
+                         Attribute(element, "font-size"),
+                         Unescaped(part.substr(open + 1, close - open - 1))});
     }
-    return std::stod(match[1]);
+    return found;
 }
 
 Drawing Draw(const Analysis& analysis) {
@@ -49,22 +63,12 @@ Drawing Draw(const Analysis& analysis) {
     WriteDrawing(analysis, Tabulate(analysis), out);
     const std::string svg = out.str();
     Drawing drawing;
-    std::smatch header;
-    EXPECT_TRUE(std::regex_search(svg, header, std::regex("<svg [^>]*>")));
-    drawing.width = Attribute(header.str(), "width");
-    auto texts = [](const std::string& part) {
-        static const std::regex text("<text([^>]*)>([^<]*)</text>");
-        std::vector<Text> found;
-        for (std::sregex_iterator t(part.begin(), part.end(), text), end; t != end; ++t) {
-            const std::string element = (*t)[1];
-            found.push_back({Attribute(element, "x"), Attribute(element, "y"),
-                             Attribute(element, "font-size"), Unescaped((*t)[2])});
-        }
-        return found;
-    };
-    drawing.note = texts(svg.substr(0, svg.find("<g>")));
+    const std::size_t header = svg.find("<svg ");
+    EXPECT_NE(header, std::string::npos);
+    drawing.width = Attribute(svg.substr(header, svg.find('>', header) - header), "width");
+    drawing.note = Texts(svg.substr(0, svg.find("<g>")));
     for (std::size_t at = svg.find("<g>"); at != std::string::npos; at = svg.find("<g>", at + 1)) {
-        drawing.panels.push_back(texts(svg.substr(at, svg.find("</g>", at) - at)));
+        drawing.panels.push_back(Texts(svg.substr(at, svg.find("</g>", at) - at)));
     }
     return drawing;
 }
