@@ -317,19 +317,17 @@ std::vector<double> Stations(const MemberDiagram& d, const MemberRow& row, doubl
     return x;
 }
 
-// A member's section at distance x, displaced by `amplification` times its displacement.
-struct Station {
-    double x;
-    double y;
+// A point of a member's axis at distance x, and its displacement in global axes.
+struct DeformedPoint {
+    double x, y, dx, dy;
 };
 
-void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool detail,
-                  double amplification) {
+// Calls `visit` for each sampled point of each member's deformed axis in turn, `first` true at a
+// member's first point. Without detail, only the two ends of each member.
+template <typename Visit>
+void ForEachDeformedPoint(const Analysis& a, const StateTable& t, bool detail, Visit visit) {
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
-    canvas.Members("#bbbbbb", 1.0);
-    BlockWriter& out = canvas.out();
-    out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
         const FrameNode& i = f.nodes[member.nodeI];
@@ -337,28 +335,45 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
         if (!detail) {
             const auto& ui = s.displacements[member.nodeI];
             const auto& uj = s.displacements[member.nodeJ];
-            out << 'M';
-            canvas.Point(i.x + amplification * ui[kUx], i.y + amplification * ui[kUy]);
-            out << 'L';
-            canvas.Point(j.x + amplification * uj[kUx], j.y + amplification * uj[kUy]);
-            out.Done();
+            visit(DeformedPoint{i.x, i.y, ui[kUx], ui[kUy]}, true);
+            visit(DeformedPoint{j.x, j.y, uj[kUx], uj[kUy]}, false);
             continue;
         }
         const SpanLoad load = a.LoadOn(t.state, m);
         const MemberDiagram diagram(member.properties, load, s.endForces[m]);
         const Vector6 ends =
             member.Element().MemberEndDisplacements(a.LocalDisplacements(t.state, m), load);
-        const char* command = "M";
+        bool first = true;
         for (double x : Stations(diagram, t.members[m], member.properties.length)) {
             const SectionDisplacement d = diagram.DisplacementAt(x, ends);
-            const double gx = member.c * d.u - member.s * d.v;
-            const double gy = member.s * d.u + member.c * d.v;
-            out << command;
-            canvas.Point(i.x + member.c * x + amplification * gx,
-                         i.y + member.s * x + amplification * gy);
-            command = "L";
+            visit(DeformedPoint{i.x + member.c * x, i.y + member.s * x,
+                                member.c * d.u - member.s * d.v, member.s * d.u + member.c * d.v},
+                  first);
+            first = false;
         }
     }
+}
+
+// The largest displacement of the deformed axis: at a node, or inside a span where the members
+// bend between nodes that barely move (a beam on two supports).
+double LargestDeformation(const Analysis& a, const StateTable& t, bool detail) {
+    double largest = t.largestDisplacement;
+    ForEachDeformedPoint(a, t, detail, [&largest](const DeformedPoint& p, bool) {
+        largest = std::max(largest, std::hypot(p.dx, p.dy));
+    });
+    return largest;
+}
+
+void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool detail,
+                  double amplification) {
+    canvas.Members("#bbbbbb", 1.0);
+    BlockWriter& out = canvas.out();
+    out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
+    ForEachDeformedPoint(a, t, detail, [&](const DeformedPoint& p, bool first) {
+        out << (first ? 'M' : 'L');
+        canvas.Point(p.x + amplification * p.dx, p.y + amplification * p.dy);
+        out.Done();
+    });
     out << "\"/>\n";
 }
 
@@ -456,8 +471,8 @@ void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std:
         const LoadState& s = a.states[t.state];
         const std::string name =
             std::string(s.combination ? "Combinazione \"" : "Caso \"") + s.name + "\": ";
-        const double amplification =
-            t.largestDisplacement > 0.0 ? RoundDown(0.08 * size / t.largestDisplacement) : 1.0;
+        const double deformation = LargestDeformation(a, t, detail);
+        const double amplification = deformation > 0.0 ? RoundDown(0.08 * size / deformation) : 1.0;
         amplifications.push_back(amplification);
         std::string figures = "spostamenti amplificati x " + Short(amplification);
         if (t.largestDisplacement > 0.0) {

@@ -1,6 +1,7 @@
 // The drawing read back as text: every title fits the drawing's width, and the peak values of
 // the diagrams never cover one another, at joints where several members meet above all.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "frame_fixture.h"
@@ -242,6 +243,30 @@ TEST(Drawing, LabelsWithoutRoomAreCounted) {
     }
     EXPECT_GT(LeftOut(moment), 0u);
     EXPECT_EQ(labels + LeftOut(moment), static_cast<std::size_t>(kSpokes));
+}
+
+// A beam on two supports bends between nodes that do not move: the deformed shape is amplified
+// by what the span deflects, so that it shows at the size of the other panels' shapes.
+TEST(Drawing, TheDeformedShapeIsScaledByTheSpansDeflection) {
+    constexpr double kSpan = 6.0;
+    constexpr double kLoad = 10.0;
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, kSpan, 0).Member(1, 1, 2);
+    b.Support(1, true, true, false).Support(2, false, true, false);
+    b.Distributed("G", 1, LoadDirection::kLocalY, -kLoad, -kLoad);
+    const Drawing drawing = Draw(Solve(b));
+    const double deflection =
+        5 * kLoad * std::pow(kSpan, 4) / (384 * kEI) + kLoad * kSpan * kSpan / (8 * kGAs);
+    const std::string figures = "spostamenti amplificati x ";
+    double amplification = 0.0;
+    for (const Text& t : drawing.panels[1]) {
+        if (t.text.rfind(figures, 0) == 0) {
+            amplification = std::stod(t.text.substr(figures.size()));
+        }
+    }
+    // Rounded down to 1, 2 or 5 times a power of ten from 8 % of the model's size.
+    EXPECT_LE(amplification * deflection, 0.08 * kSpan * (1 + 1e-9));
+    EXPECT_GT(amplification * deflection, 0.08 * kSpan * 0.4);
 }
 
 } // namespace
