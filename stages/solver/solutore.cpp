@@ -35,6 +35,14 @@ void Fail(const std::string& message) {
     std::cout << "Nessun risultato scritto." << std::endl;
 }
 
+// The reader's messages begin with the file's bare name: the console names it once, with its
+// folder as the other messages do.
+std::string InputFileProblem(const std::string& message) {
+    const std::string name = "input.dat";
+    const bool named = message.compare(0, name.size(), name) == 0;
+    return "RISULTATI\\input.dat" + (named ? message.substr(name.size()) : ": " + message);
+}
+
 // Writes through a temporary name, so that a file of that name is always complete.
 bool WriteResultFile(const std::string& name, const std::function<void(std::ostream&)>& write,
                      SolveRecord& record) {
@@ -125,7 +133,7 @@ int Run() {
     try {
         input = orv::model::ReadInputFile(in);
     } catch (const orv::model::InputFileError& e) {
-        Fail(std::string("RISULTATI\\input.dat: ") + e.what());
+        Fail(InputFileProblem(e.what()));
         return 1;
     }
     const orv::model::Model& model = input.model;

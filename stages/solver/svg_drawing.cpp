@@ -4,6 +4,7 @@
 
 #include "model/block_writer.h"
 #include "solver/reports.h"
+#include "solver/svg_layout.h"
 
 namespace orv::solver {
 
@@ -11,8 +12,16 @@ namespace {
 
 constexpr double kWidth = 640.0; // drawing area, pixels
 constexpr double kMargin = 70.0; // around it, for supports, diagrams and labels
-constexpr double kTitle = 40.0;  // title band of each panel
 constexpr int kSamples = 12;     // stretches per member along a diagram or deformed shape
+
+// Text sizes, pixels; lines of text are this much farther apart.
+constexpr double kHeadingSize = 16.0;
+constexpr double kFiguresSize = 13.0;
+constexpr double kNoteSize = 14.0;
+constexpr double kLabelSize = 10.0;
+constexpr double kLeading = 4.0;
+// The first line of a panel's title stands this far below the panel's top.
+constexpr double kFirstBaseline = 24.0;
 
 std::string Px(double value) {
     return Fixed1(value);
@@ -63,6 +72,47 @@ double RoundDown(double value) {
     return power;
 }
 
+// A line of a title or a note.
+struct TextLine {
+    std::string text;
+    double size;
+    bool bold;
+};
+
+void AppendLines(std::vector<TextLine>& lines, const std::string& text, double width, double size,
+                 bool bold) {
+    for (std::string& line : WrapText(text, width, size, bold)) {
+        lines.push_back({std::move(line), size, bold});
+    }
+}
+
+// Writes `lines` from the baseline `y` down; returns the baseline of the last.
+double WriteLines(model::BlockWriter& out, const std::vector<TextLine>& lines, double x, double y,
+                  const char* colour) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const TextLine& line = lines[k];
+        if (k > 0) {
+            y += line.size + kLeading;
+        }
+        out << "<text x=\"" << Px(x) << "\" y=\"" << Px(y) << "\" font-size=\"" << Px(line.size)
+            << "\"";
+        if (line.bold) {
+            out << " font-weight=\"bold\"";
+        }
+        if (colour != nullptr) {
+            out << " fill=\"" << colour << "\"";
+        }
+        out << ">" << Escaped(line.text) << "</text>\n";
+    }
+    return y;
+}
+
+// A panel's title: what the panel shows, in bold, and its figures (scale, largest value).
+struct PanelTitle {
+    std::string heading;
+    std::string figures;
+};
+
 class Canvas {
   public:
     Canvas(const Frame& frame, model::BlockWriter& out) : frame_(frame), out_(out) {
@@ -81,23 +131,61 @@ class Canvas {
         const double extent = std::max(xMax - xMin_, yMax - yMin_);
         scale_ = extent > 0.0 ? kWidth / extent : 1.0;
         yMax_ = yMax;
-        panelHeight_ = (yMax - yMin_) * scale_ + 2 * kMargin + kTitle;
+        frameHeight_ = (yMax - yMin_) * scale_;
     }
 
-    double panelHeight() const { return panelHeight_; }
     double width() const { return (frame_.nodes.empty() ? 0.0 : kWidth) + 2 * kMargin; }
-    // Pixels per model length unit.
-    double scale() const { return scale_; }
+    // Room for a line of text between the margins of the drawing.
+    double textWidth() const { return width() - kMargin; }
 
-    void StartPanel(double top, const std::string& title) {
-        top_ = top;
-        out_ << "<g>\n<text x=\"" << Px(kMargin / 2) << "\" y=\"" << Px(top + 24)
-             << "\" font-size=\"16\" font-weight=\"bold\">" << Escaped(title) << "</text>\n";
+    // The lines of a panel's title as they fit the drawing's width.
+    std::vector<TextLine> TitleLines(const PanelTitle& title) const {
+        std::vector<TextLine> lines;
+        AppendLines(lines, title.heading, textWidth(), kHeadingSize, true);
+        if (!title.figures.empty()) {
+            AppendLines(lines, title.figures, textWidth(), kFiguresSize, false);
+        }
+        return lines;
     }
-    void EndPanel() { out_ << "</g>\n"; }
+    // Every panel gets a title band of the same height, that of the tallest title.
+    void FitTitles(const std::vector<PanelTitle>& titles) {
+        double below = 0.0; // from the first baseline to the last
+        for (const PanelTitle& title : titles) {
+            const std::vector<TextLine> lines = TitleLines(title);
+            double height = 0.0;
+            for (std::size_t k = 1; k < lines.size(); ++k) {
+                height += lines[k].size + kLeading;
+            }
+            below = std::max(below, height);
+        }
+        titleBand_ = kFirstBaseline + below + 16.0;
+    }
+    double panelHeight() const { return titleBand_ + frameHeight_ + 2 * kMargin; }
+
+    void StartPanel(double top, const PanelTitle& title) {
+        top_ = top;
+        labels_ = LabelSpace(width(), panelHeight());
+        hiddenLabels_ = 0;
+        out_ << "<g>\n";
+        const std::vector<TextLine> lines = TitleLines(title);
+        const double last = WriteLines(out_, lines, kMargin / 2, top + kFirstBaseline, nullptr);
+        labels_.Take({0.0, 0.0, width(), last - top + 6.0});
+        // The note on labels left out, at the foot of the panel.
+        labels_.Take({0.0, panelHeight() - 24.0, width(), panelHeight()});
+    }
+    void EndPanel() {
+        if (hiddenLabels_ > 0) {
+            const std::vector<TextLine> note = {
+                {"Valori di picco non indicati per mancanza di spazio: " +
+                     std::to_string(hiddenLabels_) + " (sono in risultati.txt).",
+                 kFiguresSize, false}};
+            WriteLines(out_, note, kMargin / 2, top_ + panelHeight() - 8.0, "#666666");
+        }
+        out_ << "</g>\n";
+    }
 
     double X(double x) const { return kMargin + (x - xMin_) * scale_; }
-    double Y(double y) const { return top_ + kTitle + kMargin + (yMax_ - y) * scale_; }
+    double Y(double y) const { return top_ + titleBand_ + kMargin + (yMax_ - y) * scale_; }
 
     // "x,y" in pixels, appended to the drawing.
     void Point(double x, double y) {
@@ -110,6 +198,31 @@ class Canvas {
         out_ << "<text x=\"" << Px(X(x)) << "\" y=\"" << Px(Y(y)) << "\" fill=\"" << colour
              << "\" font-size=\"" << std::to_string(size) << "\">" << Escaped(text) << "</text>\n";
         out_.Done();
+    }
+
+    // A value at the point (x, y) of the model, beside it where it covers no earlier label nor
+    // the title, or left out and counted for the panel's note.
+    void Label(double x, double y, const std::string& text, const char* colour) {
+        const double width = TextWidth(text, kLabelSize);
+        const double px = X(x), py = Y(y) - top_;
+        const double step = kLabelSize + 1.0;
+        for (double shift : {0.0, -1.0, 1.0, -2.0, 2.0}) {
+            const double baseline = py + shift * step;
+            for (double left : {px + 3.0, px - 3.0 - width}) {
+                left = std::max(2.0, std::min(left, this->width() - 2.0 - width));
+                const Box box{left, baseline - 0.8 * kLabelSize, left + width,
+                              baseline + 0.2 * kLabelSize};
+                if (labels_.Free(box)) {
+                    labels_.Take(box);
+                    out_ << "<text x=\"" << Px(left) << "\" y=\"" << Px(top_ + baseline)
+                         << "\" fill=\"" << colour << "\" font-size=\"" << Px(kLabelSize) << "\">"
+                         << Escaped(text) << "</text>\n";
+                    out_.Done();
+                    return;
+                }
+            }
+        }
+        ++hiddenLabels_;
     }
 
     // The undeformed frame as one path.
@@ -133,8 +246,11 @@ class Canvas {
   private:
     const Frame& frame_;
     model::BlockWriter& out_;
-    double xMin_, yMin_, yMax_, scale_, panelHeight_;
+    double xMin_, yMin_, yMax_, scale_, frameHeight_;
+    double titleBand_ = kFirstBaseline + 16.0;
     double top_ = 0.0;
+    LabelSpace labels_{0.0, 0.0};
+    std::size_t hiddenLabels_ = 0;
 };
 
 void DrawSupports(Canvas& canvas, const Frame& frame) {
@@ -201,19 +317,17 @@ std::vector<double> Stations(const MemberDiagram& d, const MemberRow& row, doubl
     return x;
 }
 
-// A member's section at distance x, displaced by `amplification` times its displacement.
-struct Station {
-    double x;
-    double y;
+// A point of a member's axis at distance x, and its displacement in global axes.
+struct DeformedPoint {
+    double x, y, dx, dy;
 };
 
-void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool detail,
-                  double amplification) {
+// Calls `visit` for each sampled point of each member's deformed axis in turn, `first` true at a
+// member's first point. Without detail, only the two ends of each member.
+template <typename Visit>
+void ForEachDeformedPoint(const Analysis& a, const StateTable& t, bool detail, Visit visit) {
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
-    canvas.Members("#bbbbbb", 1.0);
-    model::BlockWriter& out = canvas.out();
-    out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
         const FrameNode& i = f.nodes[member.nodeI];
@@ -221,28 +335,45 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
         if (!detail) {
             const auto& ui = s.displacements[member.nodeI];
             const auto& uj = s.displacements[member.nodeJ];
-            out << 'M';
-            canvas.Point(i.x + amplification * ui[kUx], i.y + amplification * ui[kUy]);
-            out << 'L';
-            canvas.Point(j.x + amplification * uj[kUx], j.y + amplification * uj[kUy]);
-            out.Done();
+            visit(DeformedPoint{i.x, i.y, ui[kUx], ui[kUy]}, true);
+            visit(DeformedPoint{j.x, j.y, uj[kUx], uj[kUy]}, false);
             continue;
         }
         const SpanLoad load = a.LoadOn(t.state, m);
         const MemberDiagram diagram(member.properties, load, s.endForces[m]);
         const Vector6 ends =
             member.Element().MemberEndDisplacements(a.LocalDisplacements(t.state, m), load);
-        const char* command = "M";
+        bool first = true;
         for (double x : Stations(diagram, t.members[m], member.properties.length)) {
             const SectionDisplacement d = diagram.DisplacementAt(x, ends);
-            const double gx = member.c * d.u - member.s * d.v;
-            const double gy = member.s * d.u + member.c * d.v;
-            out << command;
-            canvas.Point(i.x + member.c * x + amplification * gx,
-                         i.y + member.s * x + amplification * gy);
-            command = "L";
+            visit(DeformedPoint{i.x + member.c * x, i.y + member.s * x,
+                                member.c * d.u - member.s * d.v, member.s * d.u + member.c * d.v},
+                  first);
+            first = false;
         }
     }
+}
+
+// The largest displacement of the deformed axis: at a node, or inside a span where the members
+// bend between nodes that barely move (a beam on two supports).
+double LargestDeformation(const Analysis& a, const StateTable& t, bool detail) {
+    double largest = t.largestDisplacement;
+    ForEachDeformedPoint(a, t, detail, [&largest](const DeformedPoint& p, bool) {
+        largest = std::max(largest, std::hypot(p.dx, p.dy));
+    });
+    return largest;
+}
+
+void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool detail,
+                  double amplification) {
+    canvas.Members("#bbbbbb", 1.0);
+    model::BlockWriter& out = canvas.out();
+    out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
+    ForEachDeformedPoint(a, t, detail, [&](const DeformedPoint& p, bool first) {
+        out << (first ? 'M' : 'L');
+        canvas.Point(p.x + amplification * p.dx, p.y + amplification * p.dy);
+        out.Done();
+    });
     out << "\"/>\n";
 }
 
@@ -261,6 +392,10 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
     model::BlockWriter& out = canvas.out();
     // M is drawn on the side of the fibres it stretches, N and T on the side of positive y.
     const double side = kind == kBending ? -1.0 : 1.0;
+    struct Peak {
+        double x, y, value;
+    };
+    std::vector<Peak> peaks;
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
         const FrameNode& i = f.nodes[member.nodeI];
@@ -298,10 +433,16 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
         const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
         if (floor.Clean(peak.value) != 0.0) {
             const double offset = side * valueScale * peak.value;
-            canvas.Text(i.x + member.c * peak.x - member.s * offset,
-                        i.y + member.s * peak.x + member.c * offset, Scientific(peak.value),
-                        kDiagramColours[kind], 10);
+            peaks.push_back({i.x + member.c * peak.x - member.s * offset,
+                             i.y + member.s * peak.x + member.c * offset, peak.value});
         }
+    }
+    // Where labels meet, at joints above all, the larger values keep their place.
+    std::stable_sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) {
+        return std::abs(a.value) > std::abs(b.value);
+    });
+    for (const Peak& peak : peaks) {
+        canvas.Label(peak.x, peak.y, Scientific(peak.value), kDiagramColours[kind]);
     }
 }
 
@@ -321,50 +462,75 @@ void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std:
     model::BlockWriter out(stream);
     Canvas canvas(f, out);
     const bool detail = f.members.size() <= kDrawingDetailLimit;
-    const double note = detail ? 0.0 : 40.0;
-    const std::size_t panels = 1 + tables.size() * (detail ? 4 : 1);
-    const double height = note + panels * canvas.panelHeight();
+    const double size = f.Size() > 0.0 ? f.Size() : 1.0;
+
+    // Every title first: the tallest sets the title band of all panels.
+    std::vector<PanelTitle> titles = {{"Struttura: nodi, [aste] e vincoli", ""}};
+    std::vector<double> amplifications, valueScales;
+    for (const StateTable& t : tables) {
+        const LoadState& s = a.states[t.state];
+        const std::string name =
+            std::string(s.combination ? "Combinazione \"" : "Caso \"") + s.name + "\": ";
+        const double deformation = LargestDeformation(a, t, detail);
+        const double amplification = deformation > 0.0 ? RoundDown(0.08 * size / deformation) : 1.0;
+        amplifications.push_back(amplification);
+        std::string figures = "spostamenti amplificati x " + Short(amplification);
+        if (t.largestDisplacement > 0.0) {
+            figures += "; massimo " + Scientific(t.largestDisplacement) + " al nodo " +
+                       std::to_string(f.nodes[t.largestNode].id);
+        }
+        titles.push_back({name + "deformata", figures});
+        if (!detail) {
+            continue;
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            const double largest = LargestOf(t, kind);
+            valueScales.push_back(largest > 0.0 ? 0.08 * size / largest : 0.0);
+            titles.push_back(
+                {name + kDiagramNames[kind], "massimo in valore assoluto " + Scientific(largest)});
+        }
+    }
+    canvas.FitTitles(titles);
+
+    std::vector<TextLine> note;
+    if (!detail) {
+        AppendLines(note,
+                    "Modello grande (" + std::to_string(f.members.size()) +
+                        " aste): disegno semplificato, senza numeri, etichette",
+                    canvas.textWidth(), kNoteSize, false);
+        AppendLines(note, "e diagrammi N, T, M; i valori sono in risultati.txt e risultati.csv.",
+                    canvas.textWidth(), kNoteSize, false);
+    }
+    const double noteHeight =
+        note.empty()
+            ? 0.0
+            : kFirstBaseline + (kNoteSize + kLeading) * static_cast<double>(note.size() - 1) + 16.0;
+    const double height = noteHeight + static_cast<double>(titles.size()) * canvas.panelHeight();
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(canvas.width())
         << "\" height=\"" << Px(height) << "\" viewBox=\"0 0 " << Px(canvas.width()) << " "
         << Px(height) << "\" font-family=\"sans-serif\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    if (!detail) {
-        out << "<text x=\"" << Px(kMargin / 2) << "\" y=\"26\" font-size=\"14\" fill=\"#aa0000\">"
-            << "Modello grande (" << std::to_string(f.members.size())
-            << " aste): disegno semplificato, senza numeri, etichette e diagrammi N, T, M; "
-               "i valori sono in risultati.txt e risultati.csv.</text>\n";
-    }
-    const double size = f.Size() > 0.0 ? f.Size() : 1.0;
-    double top = note;
-    canvas.StartPanel(top, "Struttura: nodi, [aste] e vincoli");
+    WriteLines(out, note, kMargin / 2, kFirstBaseline, "#aa0000");
+
+    double top = noteHeight;
+    std::size_t panel = 0;
+    canvas.StartPanel(top, titles[panel++]);
     DrawStructure(canvas, f, detail);
     canvas.EndPanel();
     top += canvas.panelHeight();
-    for (const StateTable& t : tables) {
-        const LoadState& s = a.states[t.state];
-        const std::string name =
-            std::string(s.combination ? "Combinazione \"" : "Caso \"") + s.name + "\"";
-        const double amplification =
-            t.largestDisplacement > 0.0 ? RoundDown(0.08 * size / t.largestDisplacement) : 1.0;
-        std::string title = name + ": deformata, spostamenti amplificati x " + Short(amplification);
-        if (t.largestDisplacement > 0.0) {
-            title += " (massimo " + Scientific(t.largestDisplacement) + " al nodo " +
-                     std::to_string(f.nodes[t.largestNode].id) + ")";
-        }
-        canvas.StartPanel(top, title);
-        DrawDeformed(canvas, a, t, detail, amplification);
+    std::size_t scales = 0;
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        canvas.StartPanel(top, titles[panel++]);
+        DrawDeformed(canvas, a, tables[k], detail, amplifications[k]);
         canvas.EndPanel();
         top += canvas.panelHeight();
         if (!detail) {
             continue;
         }
         for (int kind = 0; kind < 3; ++kind) {
-            const double largest = LargestOf(t, kind);
-            const double valueScale = largest > 0.0 ? 0.08 * size / largest : 0.0;
-            canvas.StartPanel(top, name + ": " + kDiagramNames[kind] + " (massimo in valore " +
-                                       "assoluto " + Scientific(largest) + ")");
-            DrawDiagram(canvas, a, t, kind, valueScale);
+            canvas.StartPanel(top, titles[panel++]);
+            DrawDiagram(canvas, a, tables[k], kind, valueScales[scales++]);
             canvas.EndPanel();
             top += canvas.panelHeight();
         }

@@ -148,6 +148,30 @@ class SolverRunTest(unittest.TestCase):
         self.assertEqual(screen.text(row + 1), "Eseguire prima il preprocessore (preproc.exe).")
         self.assertEqual(self.results(folder), [])
 
+    def test_an_unreadable_input_is_named_once(self):
+        cases = [
+            ("", "ERRORE: RISULTATI\\input.dat e' vuoto: il preprocessore non lo ha scritto"),
+            ("risultati di un altro programma\n",
+             "ERRORE: RISULTATI\\input.dat non e' un file di input del solutore ORVANDIS"),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                folder = self.package()
+                os.mkdir(os.path.join(folder, "RISULTATI"))
+                with open(os.path.join(folder, "RISULTATI", "input.dat"), "w") as f:
+                    f.write(text)
+                terminal = PLATFORM.terminal()
+                self.addCleanup(terminal.close)
+                command = PLATFORM.command(folder, "solutore.exe")
+                code = terminal.run(command, RUN_TIMEOUT)
+                screen = terminal.wait_for_prompt()
+                self.assertEqual(code, 1, screen)
+                row = screen.find_row(message)
+                self.assertIsNotNone(row, screen)
+                self.assertEqual(screen.text(row).count("input.dat"), 1, screen)
+                self.assertEqual(screen.text(row + 1), "Nessun risultato scritto.")
+                self.assertEqual(self.results(folder), ["input.dat"])
+
 
 def main():
     global PLATFORM

@@ -2,16 +2,9 @@
 #include <cstdio>
 
 #include "memory_figures.h"
+#include "memory_table.h"
 
 int main() {
-    constexpr std::uint64_t kMegabyte = 1024 * 1024;
-    std::printf("IMPOSTAZIONI DI MEMORIA\n\n");
-    for (const orv::tools::MemoryFigure& figure : orv::tools::MemoryFigures()) {
-        if (figure.bytes)
-            std::printf("%-45s %10llu MB\n", (figure.label + ":").c_str(),
-                        static_cast<unsigned long long>(*figure.bytes / kMegabyte));
-        else
-            std::printf("%-45s %13s\n", (figure.label + ":").c_str(), "nessuno");
-    }
+    std::fputs(orv::tools::MemoryTable(orv::tools::MemoryFigures()).c_str(), stdout);
     return 0;
 }

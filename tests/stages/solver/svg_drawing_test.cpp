@@ -1,0 +1,273 @@
+// The drawing read back as text: every title fits the drawing's width, and the peak values of
+// the diagrams never cover one another, at joints where several members meet above all.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "frame_fixture.h"
+#include "solver/reports.h"
+
+namespace orv::solver::testing {
+namespace {
+
+using model::LoadDirection;
+
+// A text of the drawing: where it starts, its size and what it says.
+struct Text {
+    double x, y, size;
+    std::string text;
+};
+
+// The drawing's width, the texts above its panels and its panels, each the texts of one group.
+struct Drawing {
+    double width = 0.0;
+    std::vector<Text> note;
+    std::vector<std::vector<Text>> panels;
+};
+
+std::string Unescaped(std::string text) {
+    for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&quot;", "\""},
+                                         {"&lt;", "<"},
+                                         {"&gt;", ">"},
+                                         {"&amp;", "&"}}) {
+        for (std::size_t at; (at = text.find(escaped)) != std::string::npos;) {
+            text.replace(at, escaped.size(), plain);
+        }
+    }
+    return text;
+}
+
+double Attribute(const std::string& element, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    const std::size_t at = element.find(key);
+    return at == std::string::npos ? 0.0 : std::stod(element.substr(at + key.size()));
+}
+
+// The texts of a part of the drawing, read without a regular-expression engine: each is
+// <text ATTRIBUTES>CONTENT</text>.
+std::vector<Text> Texts(const std::string& part) {
+    std::vector<Text> found;
+    for (std::size_t at = part.find("<text "); at != std::string::npos;
+         at = part.find("<text ", at + 1)) {
+        const std::size_t open = part.find('>', at);
+        const std::size_t close = part.find("</text>", open);
+        const std::string element = part.substr(at + 5, open - at - 5);
+        found.push_back({Attribute(element, "x"), Attribute(element, "y"),
+                         Attribute(element, "font-size"),
+                         Unescaped(part.substr(open + 1, close - open - 1))});
+    }
+    return found;
+}
+
+Drawing Draw(const Analysis& analysis) {
+    std::ostringstream out;
+    WriteDrawing(analysis, Tabulate(analysis), out);
+    const std::string svg = out.str();
+    Drawing drawing;
+    const std::size_t header = svg.find("<svg ");
+    EXPECT_NE(header, std::string::npos);
+    drawing.width = Attribute(svg.substr(header, svg.find('>', header) - header), "width");
+    drawing.note = Texts(svg.substr(0, svg.find("<g>")));
+    for (std::size_t at = svg.find("<g>"); at != std::string::npos; at = svg.find("<g>", at + 1)) {
+        drawing.panels.push_back(Texts(svg.substr(at, svg.find("</g>", at) - at)));
+    }
+    return drawing;
+}
+
+// The width a text takes at least: half an em a character is narrower than the digits and
+// letters of any usual sans-serif font.
+double LeastWidth(const Text& t) {
+    return 0.5 * t.size * static_cast<double>(t.text.size());
+}
+
+std::string Blankless(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// Three storeys and two bays like the bundled example: columns and beams meet at every joint.
+ModelBuilder Storeys(const std::string& combination) {
+    ModelBuilder b;
+    for (int level = 0; level <= 3; ++level) {
+        for (int column = 0; column <= 2; ++column) {
+            b.Node(level * 3 + column + 1, 5.0 * column, 3.2 * level);
+        }
+    }
+    int id = 0;
+    for (int level = 0; level < 3; ++level) {
+        for (int column = 0; column <= 2; ++column) {
+            b.Member(++id, level * 3 + column + 1, level * 3 + column + 4);
+        }
+        for (int bay = 0; bay < 2; ++bay) {
+            b.Member(++id, level * 3 + bay + 4, level * 3 + bay + 5);
+        }
+    }
+    for (int node = 1; node <= 3; ++node) {
+        b.Support(node, true, true, true);
+    }
+    for (int beam : {4, 5, 9, 10, 14, 15}) {
+        b.Distributed("G", beam, LoadDirection::kGlobalY, -18, -18);
+    }
+    b.Point("Q", 5, LoadDirection::kGlobalY, -40, 2.5);
+    b.NodalLoad("V", 4, 12, 0, 0).NodalLoad("V", 7, 12, 0, 0).NodalLoad("V", 10, 6, 0, 0);
+    b.Combine(combination, "G", 1.3).Combine(combination, "Q", 1.5).Combine(combination, "V", 0.9);
+    return b;
+}
+
+// Labels are the texts of the diagrams' small size; a panel's note says how many were left out.
+constexpr double kLabelSize = 10.0;
+
+std::size_t LeftOut(const std::vector<Text>& panel) {
+    const std::string note = "Valori di picco non indicati per mancanza di spazio: ";
+    for (const Text& t : panel) {
+        if (t.text.rfind(note, 0) == 0) {
+            return std::stoul(t.text.substr(note.size()));
+        }
+    }
+    return 0;
+}
+
+void ExpectLabelsApart(const Drawing& drawing, std::size_t panel) {
+    std::vector<const Text*> labels;
+    for (const Text& t : drawing.panels[panel]) {
+        if (t.size == kLabelSize) {
+            labels.push_back(&t);
+        }
+    }
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const Text& a = *labels[k];
+        EXPECT_GE(a.x, 0.0) << a.text;
+        EXPECT_LE(a.x + LeastWidth(a), drawing.width) << a.text;
+        for (std::size_t m = k + 1; m < labels.size(); ++m) {
+            const Text& b = *labels[m];
+            const bool apart = a.x + LeastWidth(a) <= b.x || b.x + LeastWidth(b) <= a.x ||
+                               a.y <= b.y - 0.7 * kLabelSize || b.y <= a.y - 0.7 * kLabelSize;
+            EXPECT_TRUE(apart) << "panel " << panel << ": " << a.text << " at " << a.x << "," << a.y
+                               << " covers " << b.text << " at " << b.x << "," << b.y;
+        }
+    }
+}
+
+TEST(Drawing, TitlesFitTheWidthAndKeepTheirWords) {
+    const std::string spaced =
+        "SLU vento da sinistra, neve e folla compatta sui solai del primo e del "
+        "secondo piano e sulla copertura";
+    const std::string unbroken = "combinazione_fondamentale_allo_stato_limite_ultimo_con_sisma_e_"
+                                 "vento_e_neve_sulla_copertura";
+    for (const std::string& name : {spaced, unbroken}) {
+        const Drawing drawing = Draw(Solve(Storeys(name)));
+        ASSERT_EQ(drawing.panels.size(), 17u);
+        for (std::size_t p = 1; p < drawing.panels.size(); ++p) {
+            std::string title;
+            for (const Text& t : drawing.panels[p]) {
+                if (t.size > kLabelSize) {
+                    EXPECT_LE(t.x + LeastWidth(t), drawing.width) << t.text;
+                    title += t.text + " ";
+                }
+            }
+            // A word wider than a line is cut between characters: compare without blanks.
+            if (p >= 13) {
+                EXPECT_NE(Blankless(title).find(Blankless("Combinazione \"" + name + "\":")),
+                          std::string::npos)
+                    << title;
+            }
+        }
+        // Every panel's title band is as tall as the tallest, the first line in the same place.
+        for (std::size_t p = 1; p < drawing.panels.size(); ++p) {
+            EXPECT_NEAR(drawing.panels[p][0].y - drawing.panels[p - 1][0].y,
+                        drawing.panels[1][0].y - drawing.panels[0][0].y, 1e-9);
+        }
+    }
+}
+
+// Above the detail limit the drawing says what it leaves out, in lines that fit its width.
+TEST(Drawing, TheNoteOfALargeModelFitsTheWidth) {
+    ModelBuilder b;
+    const int members = static_cast<int>(kDrawingDetailLimit) + 1;
+    for (int node = 1; node <= members + 1; ++node) {
+        b.Node(node, 0.5 * (node - 1), 0).Support(node, true, true, false);
+    }
+    for (int member = 1; member <= members; ++member) {
+        b.Member(member, member, member + 1);
+    }
+    b.NodalLoad("G", 2, 0, 0, 10);
+    const Drawing drawing = Draw(Solve(b));
+    ASSERT_EQ(drawing.panels.size(), 2u);
+    ASSERT_FALSE(drawing.note.empty());
+    std::string note;
+    for (const Text& t : drawing.note) {
+        EXPECT_LE(t.x + LeastWidth(t), drawing.width) << t.text;
+        note += t.text + " ";
+    }
+    EXPECT_EQ(note.rfind("Modello grande (" + std::to_string(members) + " aste): ", 0), 0u) << note;
+    EXPECT_NE(note.find("risultati.txt"), std::string::npos) << note;
+    // The first panel starts below the note.
+    EXPECT_GT(drawing.panels[0][0].y, drawing.note.back().y + 16.0);
+}
+
+TEST(Drawing, PeakValuesAtJointsStandApart) {
+    const Drawing drawing = Draw(Solve(Storeys("SLU")));
+    ASSERT_EQ(drawing.panels.size(), 17u);
+    for (std::size_t p = 0; p < drawing.panels.size(); ++p) {
+        ExpectLabelsApart(drawing, p);
+        EXPECT_EQ(LeftOut(drawing.panels[p]), 0u) << "panel " << p;
+    }
+    // The combination's N, T and M: every one of the 15 members has a peak, and room for it.
+    for (std::size_t p = 14; p < 17; ++p) {
+        std::size_t labels = 0;
+        for (const Text& t : drawing.panels[p]) {
+            labels += t.size == kLabelSize;
+        }
+        EXPECT_EQ(labels, 15u) << "panel " << p;
+    }
+}
+
+// Twenty members meet in one node and each has its peak moment there: those that find no room
+// are left out and counted, none covers another.
+TEST(Drawing, LabelsWithoutRoomAreCounted) {
+    ModelBuilder b;
+    b.Node(1, 0, 0);
+    constexpr int kSpokes = 20;
+    for (int k = 0; k < kSpokes; ++k) {
+        const double angle = 2.0 * 3.14159265358979 * k / kSpokes;
+        b.Node(k + 2, 4.0 * std::cos(angle), 4.0 * std::sin(angle)).Support(k + 2, 1, 1, 1);
+        b.Member(k + 1, 1, k + 2);
+    }
+    b.NodalLoad("G", 1, 0, 0, 100);
+    const Drawing drawing = Draw(Solve(b));
+    const std::vector<Text>& moment = drawing.panels[4];
+    ExpectLabelsApart(drawing, 4);
+    std::size_t labels = 0;
+    for (const Text& t : moment) {
+        labels += t.size == kLabelSize;
+    }
+    EXPECT_GT(LeftOut(moment), 0u);
+    EXPECT_EQ(labels + LeftOut(moment), static_cast<std::size_t>(kSpokes));
+}
+
+// A beam on two supports bends between nodes that do not move: the deformed shape is amplified
+// by what the span deflects, so that it shows at the size of the other panels' shapes.
+TEST(Drawing, TheDeformedShapeIsScaledByTheSpansDeflection) {
+    constexpr double kSpan = 6.0;
+    constexpr double kLoad = 10.0;
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, kSpan, 0).Member(1, 1, 2);
+    b.Support(1, true, true, false).Support(2, false, true, false);
+    b.Distributed("G", 1, LoadDirection::kLocalY, -kLoad, -kLoad);
+    const Drawing drawing = Draw(Solve(b));
+    const double deflection =
+        5 * kLoad * std::pow(kSpan, 4) / (384 * kEI) + kLoad * kSpan * kSpan / (8 * kGAs);
+    const std::string figures = "spostamenti amplificati x ";
+    double amplification = 0.0;
+    for (const Text& t : drawing.panels[1]) {
+        if (t.text.rfind(figures, 0) == 0) {
+            amplification = std::stod(t.text.substr(figures.size()));
+        }
+    }
+    // Rounded down to 1, 2 or 5 times a power of ten from 8 % of the model's size.
+    EXPECT_LE(amplification * deflection, 0.08 * kSpan * (1 + 1e-9));
+    EXPECT_GT(amplification * deflection, 0.08 * kSpan * 0.4);
+}
+
+} // namespace
+} // namespace orv::solver::testing
