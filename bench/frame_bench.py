@@ -44,7 +44,7 @@ Factorisations of the same 1000x100 matrix, processor seconds (ordering with sym
 / numeric factorisation), L non-zeros, |Ku-f|/|f|; a throwaway program over the assembled
 stiffness, the Linux-only libraries from Debian's libsuitesparse-dev and libmetis-dev:
 
-  Eigen SimplicialLDLT, AMD (in use)       0.98 / 5.01   26.8 M   2.1e-08
+  Eigen SimplicialLDLT, AMD                0.98 / 5.01   26.8 M   2.1e-08
   Eigen SimplicialLLT, AMD                 0.97 / 5.54   27.1 M   2.1e-08
   Eigen SimplicialLDLT, preprocessor's
     reverse Cuthill-McKee, NaturalOrdering 0.41 / 13.2   89.9 M   2.8e-08  (1.28 GiB)
@@ -54,12 +54,21 @@ stiffness, the Linux-only libraries from Debian's libsuitesparse-dev and libmeti
   CHOLMOD simplicial LDLT (its AMD)        0.25 / 5.19            1.5e-08
   CHOLMOD supernodal, reference BLAS       0.28 / 5.91            9.4e-09
   CHOLMOD supernodal, OpenBLAS (serial)    0.23 / 3.25            8.1e-09
+  ours, supernodal on Eigen's dense
+    products, AMD on the nodes (in use)    0.17 / 1.1-1.5 26.8 M   1.3e-10 to 1.8e-09
 
-Nothing beats Eigen's AMD with SimplicialLDLT by enough to justify a second code path: METIS
-cuts the fill by a quarter but not the time, and only a supernodal factorisation on an
-optimised BLAS gains (about 1.5 times) - neither SuiteSparse nor METIS nor an optimised BLAS
-is available for MinGW, and a Linux-only factoriser would make the Linux and Windows results
-differ in their last digits. The factorisation stays Eigen's, the same on both platforms.
+Among the libraries, only a supernodal factorisation on an optimised BLAS gained (about 1.5
+times), and neither SuiteSparse nor METIS nor an optimised BLAS is available for MinGW; a
+Linux-only factoriser would also make the Linux and Windows results differ in their last
+digits. Hence solver/supernodal_ldlt.cpp: the same fill as Eigen's simplicial LDLT, the work
+done as dense block products by Eigen (the same code on both platforms, with the cache sizes
+that split the products fixed), and AMD run on the graph of nodes rather than of unknowns.
+
+Figures of 1000x100 with it, machine nearly idle (load about 1), processor seconds:
+preproc 0.50 s, 59 MiB; solutore 4.69 s, 459 MiB (assembly 0.54, ordering and symbolic analysis
+0.51, factorisation 1.50, solution 0.17, member actions 0.19, risultati.txt 0.46, risultati.csv
+0.39, telaio.svg 0.11); both stages together 5.19 s, against 12.17 s with Eigen's simplicial
+LDLT on the same idle machine.
 """
 
 import argparse
