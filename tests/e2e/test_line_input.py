@@ -73,7 +73,12 @@ class LineInputTest(unittest.TestCase):
         terminal = self.start()
         self.wait_for_row(terminal, LINE_PROMPT.rstrip())
         terminal.type_text("abc")
-        screen = terminal.wait_for(lambda s: s.find_row(LINE_PROMPT + "abc") is not None, "echo")
+        # Wine's console may draw the characters a moment before it moves the cursor.
+        screen = terminal.wait_for(
+            lambda s: s.find_row(LINE_PROMPT + "abc") is not None
+            and terminal.cursor()[0] == len(LINE_PROMPT) + 3,
+            "echo with the cursor after it",
+        )
         row = screen.find_row(LINE_PROMPT)
         for cell in screen.cells_from(row, 0, len(LINE_PROMPT) + 3):
             if cell.char != " ":
