@@ -173,10 +173,11 @@ class Canvas {
         // The note on labels left out, at the foot of the panel.
         labels_.Take({0.0, panelHeight() - 24.0, width(), panelHeight()});
     }
-    void EndPanel() {
+    // `leftOut`: what the labels left out are, for the note that counts them.
+    void EndPanel(const char* leftOut = "Valori di picco") {
         if (hiddenLabels_ > 0) {
             const std::vector<TextLine> note = {
-                {"Valori di picco non indicati per mancanza di spazio: " +
+                {std::string(leftOut) + " non indicati per mancanza di spazio: " +
                      std::to_string(hiddenLabels_) + " (sono in risultati.txt).",
                  kFiguresSize, false}};
             WriteLines(out_, note, kMargin / 2, top_ + panelHeight() - 8.0, "#666666");
@@ -194,20 +195,14 @@ class Canvas {
         AppendFixed1(out_.text(), Y(y));
     }
 
-    void Text(double x, double y, const std::string& text, const char* colour, int size = 11) {
-        out_ << "<text x=\"" << Px(X(x)) << "\" y=\"" << Px(Y(y)) << "\" fill=\"" << colour
-             << "\" font-size=\"" << std::to_string(size) << "\">" << Escaped(text) << "</text>\n";
-        out_.Done();
-    }
-
-    // A value at the point (x, y) of the model, beside it where it covers no earlier label nor
-    // the title, or left out and counted for the panel's note.
+    // A label (a value, a number) at the point (x, y) of the model, beside it where it covers no
+    // earlier label nor the title, or left out and counted for the panel's note.
     void Label(double x, double y, const std::string& text, const char* colour) {
         const double width = TextWidth(text, kLabelSize);
         const double px = X(x), py = Y(y) - top_;
         const double step = kLabelSize + 1.0;
         for (double shift : {0.0, -1.0, 1.0, -2.0, 2.0}) {
-            const double baseline = py + shift * step;
+            const double baseline = py - 3.0 + shift * step; // clear of a line through the point
             for (double left : {px + 3.0, px - 3.0 - width}) {
                 left = std::max(2.0, std::min(left, this->width() - 2.0 - width));
                 const Box box{left, baseline - 0.8 * kLabelSize, left + width,
@@ -289,12 +284,15 @@ void DrawStructure(Canvas& canvas, const Frame& frame, bool detail) {
     for (const FrameNode& n : frame.nodes) {
         canvas.out() << "<circle cx=\"" << Px(canvas.X(n.x)) << "\" cy=\"" << Px(canvas.Y(n.y))
                      << "\" r=\"3\"/>\n";
-        canvas.Text(n.x, n.y, Numbered(" ", n.id, ""), "#0044cc");
+    }
+    // Node numbers first: where numbers crowd, members are found between their nodes.
+    for (const FrameNode& n : frame.nodes) {
+        canvas.Label(n.x, n.y, Numbered("", n.id, ""), "#0044cc");
     }
     for (const FrameMember& m : frame.members) {
         const FrameNode& i = frame.nodes[m.nodeI];
         const FrameNode& j = frame.nodes[m.nodeJ];
-        canvas.Text((i.x + j.x) / 2, (i.y + j.y) / 2, Numbered("[", m.id, "]"), "#aa0000");
+        canvas.Label((i.x + j.x) / 2, (i.y + j.y) / 2, Numbered("[", m.id, "]"), "#aa0000");
     }
 }
 
@@ -517,7 +515,7 @@ void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std:
     std::size_t panel = 0;
     canvas.StartPanel(top, titles[panel++]);
     DrawStructure(canvas, f, detail);
-    canvas.EndPanel();
+    canvas.EndPanel("Numeri di nodi e aste");
     top += canvas.panelHeight();
     std::size_t scales = 0;
     for (std::size_t k = 0; k < tables.size(); ++k) {

@@ -118,10 +118,11 @@ ModelBuilder Storeys(const std::string& combination) {
 constexpr double kLabelSize = 10.0;
 
 std::size_t LeftOut(const std::vector<Text>& panel) {
-    const std::string note = "Valori di picco non indicati per mancanza di spazio: ";
+    const std::string note = " non indicati per mancanza di spazio: ";
     for (const Text& t : panel) {
-        if (t.text.rfind(note, 0) == 0) {
-            return std::stoul(t.text.substr(note.size()));
+        const std::size_t at = t.text.find(note);
+        if (at != std::string::npos) {
+            return std::stoul(t.text.substr(at + note.size()));
         }
     }
     return 0;
@@ -243,6 +244,27 @@ TEST(Drawing, LabelsWithoutRoomAreCounted) {
     }
     EXPECT_GT(LeftOut(moment), 0u);
     EXPECT_EQ(labels + LeftOut(moment), static_cast<std::size_t>(kSpokes));
+}
+
+// Short members in a large frame crowd their node and member numbers: none covers another, and
+// those without room are counted.
+TEST(Drawing, NodeAndMemberNumbersStandApart) {
+    ModelBuilder b;
+    constexpr int kNodes = 12;
+    b.Node(1, 0, 0).Support(1, true, true, true);
+    for (int node = 2; node <= kNodes; ++node) {
+        b.Node(node, 10.0 + 0.1 * (node - 2), 0.0).Member(node - 1, node - 1, node);
+    }
+    b.Node(kNodes + 1, 10.0, 6.0).Member(kNodes, 2, kNodes + 1).Support(kNodes + 1, 1, 1, 1);
+    b.NodalLoad("G", kNodes, 0, -10, 0);
+    const Drawing drawing = Draw(Solve(b));
+    ExpectLabelsApart(drawing, 0);
+    std::size_t labels = 0;
+    for (const Text& t : drawing.panels[0]) {
+        labels += t.size == kLabelSize;
+    }
+    EXPECT_GT(LeftOut(drawing.panels[0]), 0u);
+    EXPECT_EQ(labels + LeftOut(drawing.panels[0]), static_cast<std::size_t>(2 * kNodes + 1));
 }
 
 // A beam on two supports bends between nodes that do not move: the deformed shape is amplified
