@@ -1,9 +1,10 @@
 // Sparse LDL^T factorisation of a symmetric matrix, supernodal: neighbouring columns of the
 // factor that share their pattern are kept together as one dense block, so that the bulk of the
 // work is dense matrix products rather than scattered single entries. The ordering is the
-// approximate minimum degree followed by the elimination tree's postorder, which brings the
-// columns of each block next to each other. No pivoting: the matrix is a stiffness, and a pivot
-// that is not clearly positive means a mechanism, which the caller looks for in vectorD().
+// approximate minimum degree on groups of unknowns (fill_reducing_ordering.h) followed by the
+// elimination tree's postorder, which brings the columns of each block next to each other. No
+// pivoting: the matrix is a stiffness, and a pivot that is not clearly positive means a mechanism,
+// which the caller looks for in vectorD().
 #pragma once
 
 #include <Eigen/Core>
@@ -46,8 +47,8 @@ class SupernodalLdlt {
 
   private:
     struct Supernode {
-        int first = 0;             // its first column; its columns are first .. first+width-1
-        int width = 0;             //
+        int first = 0; // its first column; its columns are first .. first+width-1
+        int width = 0;
         int rowCount = 0;          // rows of its block: its own columns, then the rows below
         std::ptrdiff_t rows = 0;   // offset in rows_
         std::ptrdiff_t values = 0; // offset in values_ of its rowCount x width block, by columns
