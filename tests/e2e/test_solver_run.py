@@ -133,14 +133,17 @@ class SolverRunTest(unittest.TestCase):
         for name in ["risultati.csv", "risultati.txt", "telaio.svg"]:
             self.assertNotIn(name, results)
 
+    def run_solver(self, folder):
+        """Runs solutore.exe alone in `folder`: its exit code and the screen after it."""
+        terminal = PLATFORM.terminal()
+        self.addCleanup(terminal.close)
+        code = terminal.run(PLATFORM.command(folder, "solutore.exe"), RUN_TIMEOUT)
+        return code, terminal.wait_for_prompt()
+
     def test_the_solver_without_input_says_so(self):
         folder = self.package()
         os.mkdir(os.path.join(folder, "RISULTATI"))
-        terminal = PLATFORM.terminal()
-        self.addCleanup(terminal.close)
-        command = PLATFORM.command(folder, "solutore.exe")
-        code = terminal.run(command, RUN_TIMEOUT)
-        screen = terminal.wait_for_prompt()
+        code, screen = self.run_solver(folder)
         self.assertEqual(code, 1, screen)
         row = screen.find_row(
             "ERRORE: il file RISULTATI\\input.dat non esiste o non si puo' leggere.")
@@ -160,11 +163,7 @@ class SolverRunTest(unittest.TestCase):
                 os.mkdir(os.path.join(folder, "RISULTATI"))
                 with open(os.path.join(folder, "RISULTATI", "input.dat"), "w") as f:
                     f.write(text)
-                terminal = PLATFORM.terminal()
-                self.addCleanup(terminal.close)
-                command = PLATFORM.command(folder, "solutore.exe")
-                code = terminal.run(command, RUN_TIMEOUT)
-                screen = terminal.wait_for_prompt()
+                code, screen = self.run_solver(folder)
                 self.assertEqual(code, 1, screen)
                 row = screen.find_row(message)
                 self.assertIsNotNone(row, screen)
