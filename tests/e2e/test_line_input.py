@@ -73,12 +73,7 @@ class LineInputTest(unittest.TestCase):
         terminal = self.start()
         self.wait_for_row(terminal, LINE_PROMPT.rstrip())
         terminal.type_text("abc")
-        # Wine's console may draw the characters a moment before it moves the cursor.
-        screen = terminal.wait_for(
-            lambda s: s.find_row(LINE_PROMPT + "abc") is not None
-            and terminal.cursor()[0] == len(LINE_PROMPT) + 3,
-            "echo with the cursor after it",
-        )
+        screen = self.wait_for_echo(terminal, LINE_PROMPT, "abc", YELLOW)
         row = screen.find_row(LINE_PROMPT)
         for cell in screen.cells_from(row, 0, len(LINE_PROMPT) + 3):
             if cell.char != " ":
@@ -87,7 +82,7 @@ class LineInputTest(unittest.TestCase):
         terminal.press("Enter")
         self.wait_for_row(terminal, CHAR_PROMPT.rstrip())
         terminal.type_text("xy")
-        screen = terminal.wait_for(lambda s: s.find_row(CHAR_PROMPT + "xy") is not None, "echo")
+        screen = self.wait_for_echo(terminal, CHAR_PROMPT, "xy", LIGHT_MAGENTA)
         cells = screen.cells_from(screen.find_row(CHAR_PROMPT), len(CHAR_PROMPT), 2)
         self.assertEqual([c.fg for c in cells], [LIGHT_MAGENTA] * 2, screen)
         terminal.press("Enter")
@@ -96,10 +91,23 @@ class LineInputTest(unittest.TestCase):
         self.assertEqual(screen.text(row + 3), "Char: x", screen)
         self.assert_terminal_usable(terminal)
 
+    @staticmethod
+    def wait_for_echo(terminal, prompt, text, colour):
+        """The screen once `text` stands after `prompt` in `colour` with the cursor after it: Wine's
+        console may draw characters a moment before their colour and the cursor follow."""
+
+        def echoed(screen):
+            row = screen.find_row(prompt + text)
+            return (row is not None
+                    and all(c.fg == colour for c in screen.cells_from(row, len(prompt), len(text)))
+                    and terminal.cursor() == (len(prompt) + len(text), row))
+
+        return terminal.wait_for(echoed, f"echo of {text!r}")
+
     def assert_terminal_usable(self, terminal):
         # Wine's console, a process of its own, gives the terminal back a moment after the
         # program has ended.
-        deadline = time.monotonic() + (15 if PLATFORM.wine else 0)
+        deadline = time.monotonic() + (60 if PLATFORM.wine else 0)
         while True:
             self.assertEqual(terminal.run("stty -a > stty.txt"), 0)
             try:
