@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "model/input_file.h"
-#include "solver/frame.h"
+#include "solver/analysis/frame.h"
 
 namespace {
 

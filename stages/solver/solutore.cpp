@@ -12,10 +12,11 @@
 #include <string>
 
 #include "model/input_file.h"
-#include "solver/frame_analysis.h"
-#include "solver/mechanism.h"
-#include "solver/report_tables.h"
-#include "solver/reports.h"
+#include "solver/analysis/frame_analysis.h"
+#include "solver/analysis/mechanism.h"
+#include "solver/reports/report_tables.h"
+#include "solver/reports/reports.h"
+#include "solver/reports/svg_drawing.h"
 
 namespace {
 

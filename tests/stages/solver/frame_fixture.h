@@ -9,8 +9,8 @@
 #include <string>
 
 #include "model/model.h"
-#include "solver/frame_analysis.h"
-#include "solver/member_diagram.h"
+#include "solver/analysis/frame_analysis.h"
+#include "solver/analysis/member_diagram.h"
 
 namespace orv::solver::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/frame.h"
+#include "solver/analysis/frame.h"
 
 namespace orv::solver {
 

@@ -1,4 +1,4 @@
-#include "solver/number_format.h"
+#include "solver/reports/number_format.h"
 
 #include <algorithm>
 #include <charconv>

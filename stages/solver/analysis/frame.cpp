@@ -1,4 +1,4 @@
-#include "solver/frame.h"
+#include "solver/analysis/frame.h"
 
 #include <algorithm>
 #include <cmath>

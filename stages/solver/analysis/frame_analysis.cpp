@@ -1,10 +1,10 @@
-#include "solver/frame_analysis.h"
+#include "solver/analysis/frame_analysis.h"
 
 #include <chrono>
 #include <cmath>
 
-#include "solver/mechanism.h"
-#include "solver/stiffness.h"
+#include "solver/analysis/mechanism.h"
+#include "solver/analysis/stiffness.h"
 
 namespace orv::solver {
 

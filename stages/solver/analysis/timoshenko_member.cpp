@@ -1,4 +1,4 @@
-#include "solver/timoshenko_member.h"
+#include "solver/analysis/timoshenko_member.h"
 
 namespace orv::solver {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "model/block_writer.h"
-#include "solver/reports.h"
-#include "solver/svg_layout.h"
+#include "solver/reports/svg_drawing.h"
+#include "solver/reports/svg_layout.h"
 
 namespace orv::solver {
 

@@ -1,11 +1,11 @@
-#include "solver/supernodal_ldlt.h"
+#include "solver/sparse/supernodal_ldlt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
-#include "solver/fill_reducing_ordering.h"
+#include "solver/sparse/fill_reducing_ordering.h"
 
 namespace orv::solver {
 

@@ -10,8 +10,8 @@
 
 #include "model/model.h"
 #include "model/unknown_numbering.h"
-#include "solver/span_load.h"
-#include "solver/timoshenko_member.h"
+#include "solver/analysis/span_load.h"
+#include "solver/analysis/timoshenko_member.h"
 
 namespace orv::solver {
 

@@ -1,4 +1,4 @@
-#include "solver/member_diagram.h"
+#include "solver/analysis/member_diagram.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "solver/stiffness.h"
+#include "solver/analysis/stiffness.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "solver/frame.h"
-#include "solver/stiffness.h"
+#include "solver/analysis/frame.h"
+#include "solver/analysis/stiffness.h"
 
 namespace orv::solver {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "model/block_writer.h"
-#include "solver/reports.h"
+#include "solver/reports/reports.h"
 
 namespace orv::solver {
 

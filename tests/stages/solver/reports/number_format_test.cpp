@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/number_format.h"
+#include "solver/reports/number_format.h"
 
 namespace orv::solver {
 namespace {

@@ -6,8 +6,8 @@
 #include <Eigen/SparseCore>
 #include <vector>
 
-#include "solver/frame.h"
-#include "solver/supernodal_ldlt.h"
+#include "solver/analysis/frame.h"
+#include "solver/sparse/supernodal_ldlt.h"
 
 namespace orv::solver {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "solver/frame_analysis.h"
-#include "solver/member_diagram.h"
-#include "solver/number_format.h"
+#include "solver/analysis/frame_analysis.h"
+#include "solver/analysis/member_diagram.h"
+#include "solver/reports/number_format.h"
 
 namespace orv::solver {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "frame_fixture.h"
-#include "solver/reports.h"
+#include "solver/reports/svg_drawing.h"
 
 namespace orv::solver::testing {
 namespace {

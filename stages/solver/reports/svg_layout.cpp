@@ -1,4 +1,4 @@
-#include "solver/svg_layout.h"
+#include "solver/reports/svg_layout.h"
 
 #include <algorithm>
 #include <cmath>

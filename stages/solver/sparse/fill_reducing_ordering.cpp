@@ -1,4 +1,4 @@
-#include "solver/fill_reducing_ordering.h"
+#include "solver/sparse/fill_reducing_ordering.h"
 
 #include <Eigen/OrderingMethods>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "solver/report_tables.h"
+#include "solver/reports/report_tables.h"
 
 #include <cmath>
 

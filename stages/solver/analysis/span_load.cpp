@@ -1,4 +1,4 @@
-#include "solver/span_load.h"
+#include "solver/analysis/span_load.h"
 
 namespace orv::solver {
 

@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-#include "solver/timoshenko_member.h"
+#include "solver/analysis/timoshenko_member.h"
 
 namespace orv::solver {
 

@@ -1,4 +1,4 @@
-#include "solver/mechanism.h"
+#include "solver/analysis/mechanism.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Frames free to move: the error names the nodes and components that move, and nothing is
 // solved. Frames whose nodes only look loose (a pin where every member is hinged) are not.
 #include "frame_fixture.h"
-#include "solver/mechanism.h"
+#include "solver/analysis/mechanism.h"
 
 namespace orv::solver::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The supernodal factorisation against what it must give on matrices shaped like frame
 // stiffnesses: grids of nodes with three unknowns each, large enough that blocks span several
 // panels and many blocks update one another.
-#include "solver/supernodal_ldlt.h"
+#include "solver/sparse/supernodal_ldlt.h"
 
 #include <Eigen/SparseCholesky>
 #include <cmath>

@@ -10,7 +10,7 @@
 
 #include <Eigen/Dense>
 
-#include "solver/span_load.h"
+#include "solver/analysis/span_load.h"
 
 namespace orv::solver {
 

@@ -1,0 +1,23 @@
+// The solver's text files in the results directory: the report for a person (risultati.txt), the
+// same numbers for spreadsheets (risultati.csv) and the working record of the solve (test9m.dat).
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "solver/analysis/frame_analysis.h"
+#include "solver/reports/report_tables.h"
+
+namespace orv::solver {
+
+void WriteTextReport(const Analysis& analysis, const std::vector<StateTable>& tables,
+                     std::ostream& out);
+
+// Sections SPOSTAMENTI, REAZIONI, SOLLECITAZIONI and ESTREMI, in the model's separator and
+// decimal mark.
+void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tables,
+                    std::ostream& out);
+
+void WriteWorkRecord(const Analysis& analysis, std::ostream& out);
+
+} // namespace orv::solver
