@@ -1,0 +1,87 @@
+"""Every file both stages write, and what they print, for a fixed set of models: run it before
+and after a change that must leave the results alone, then compare the two folders.
+
+Usage: output_snapshot.py --preproc PATH --solver PATH [--wine] OUT
+
+The models: the bundled example, the benchmark's regular frames of 10 x 10 and 100 x 100, and
+the end-to-end checks' models (both dialects, a mechanism). For each, OUT/<model>/ receives the
+console output of each stage with its exit code and every file left in RISULTATI but the
+solver's working record, whose timings change from run to run. With --wine the programs are the
+Windows builds, run under Wine (set WINEPREFIX to a prefix of your own).
+
+    python3 bench/output_snapshot.py --preproc A/preproc.exe --solver A/solutore.exe before
+    python3 bench/output_snapshot.py --preproc B/preproc.exe --solver B/solutore.exe after
+    diff -r before after
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, HERE)
+
+from frame_bench import write_frame  # noqa: E402
+from test_preproc import ENGLISH_MODEL, ITALIAN_MODEL  # noqa: E402
+from test_solver_run import HINGE_CHAIN  # noqa: E402
+
+WORKING_RECORD = "test9m.dat"
+
+
+def models(folder):
+    """Writes each model as telaio.csv into a folder of its own; yields the folders."""
+    def place(name, text=None, encoding="cp1252", frame=None):
+        where = os.path.join(folder, name)
+        os.makedirs(os.path.join(where, "RISULTATI"))
+        path = os.path.join(where, "telaio.csv")
+        if frame:
+            write_frame(path, *frame)
+        elif text is not None:
+            with open(path, "w", encoding=encoding, newline="") as f:
+                f.write(text)
+        return name, where
+
+    with open(os.path.join(HERE, "..", "examples", "telaio.csv"), encoding="cp1252",
+              newline="") as f:
+        yield place("esempio", f.read())
+    yield place("telaio_10x10", frame=(10, 10))
+    yield place("telaio_100x100", frame=(100, 100))
+    yield place("portale_italiano", ITALIAN_MODEL)
+    yield place("portale_inglese", ENGLISH_MODEL, encoding="utf-8")
+    yield place("meccanismo", HINGE_CHAIN)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--preproc", required=True)
+    parser.add_argument("--solver", required=True)
+    parser.add_argument("--wine", action="store_true")
+    parser.add_argument("out")
+    options = parser.parse_args()
+    prefix = ["wine"] if options.wine else []
+    work = tempfile.mkdtemp(prefix="orv-snapshot-")
+    try:
+        for name, where in models(work):
+            target = os.path.join(options.out, name)
+            os.makedirs(target, exist_ok=True)
+            for stage, program in [("preproc", options.preproc), ("solutore", options.solver)]:
+                run = subprocess.run(prefix + [os.path.abspath(program)], cwd=where,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                with open(os.path.join(target, stage + ".console"), "wb") as f:
+                    f.write(run.stdout)
+                    f.write(f"\n[codice {run.returncode}]\n".encode())
+            results = os.path.join(where, "RISULTATI")
+            for file in sorted(os.listdir(results)):
+                if file != WORKING_RECORD:
+                    shutil.copy(os.path.join(results, file), target)
+            print(name, sorted(os.listdir(target)))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
