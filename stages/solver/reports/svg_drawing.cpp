@@ -453,43 +453,46 @@ double LargestOf(const StateTable& t, int kind) {
     return largest;
 }
 
-} // namespace
-
-void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std::ostream& stream) {
-    const Frame& f = a.frame;
-    model::BlockWriter out(stream);
-    Canvas canvas(f, out);
-    const bool detail = f.members.size() <= kDrawingDetailLimit;
-    const double size = f.Size() > 0.0 ? f.Size() : 1.0;
-
-    // Every title first: the tallest sets the title band of all panels.
+// Every panel's title with the scales its drawing uses, worked out before anything is drawn:
+// the tallest title sets the title band of all panels.
+struct DrawingPlan {
     std::vector<PanelTitle> titles = {{"Struttura: nodi, [aste] e vincoli", ""}};
-    std::vector<double> amplifications, valueScales;
+    std::vector<double> amplifications; // one per load state
+    std::vector<double> valueScales;    // N, T, M of each load state, with the diagrams only
+};
+
+DrawingPlan PlanPanels(const Analysis& a, const std::vector<StateTable>& tables, bool detail) {
+    const Frame& f = a.frame;
+    const double size = f.Size() > 0.0 ? f.Size() : 1.0;
+    DrawingPlan plan;
     for (const StateTable& t : tables) {
         const LoadState& s = a.states[t.state];
         const std::string name =
             std::string(s.combination ? "Combinazione \"" : "Caso \"") + s.name + "\": ";
         const double deformation = LargestDeformation(a, t, detail);
         const double amplification = deformation > 0.0 ? RoundDown(0.08 * size / deformation) : 1.0;
-        amplifications.push_back(amplification);
+        plan.amplifications.push_back(amplification);
         std::string figures = "spostamenti amplificati x " + Short(amplification);
         if (t.largestDisplacement > 0.0) {
             figures += "; massimo " + Scientific(t.largestDisplacement) + " al nodo " +
                        std::to_string(f.nodes[t.largestNode].id);
         }
-        titles.push_back({name + "deformata", figures});
+        plan.titles.push_back({name + "deformata", figures});
         if (!detail) {
             continue;
         }
         for (int kind = 0; kind < 3; ++kind) {
             const double largest = LargestOf(t, kind);
-            valueScales.push_back(largest > 0.0 ? 0.08 * size / largest : 0.0);
-            titles.push_back(
+            plan.valueScales.push_back(largest > 0.0 ? 0.08 * size / largest : 0.0);
+            plan.titles.push_back(
                 {name + kDiagramNames[kind], "massimo in valore assoluto " + Scientific(largest)});
         }
     }
-    canvas.FitTitles(titles);
+    return plan;
+}
 
+// The note above the panels of a drawing left without details; empty otherwise.
+std::vector<TextLine> LargeModelNote(const Frame& f, const Canvas& canvas, bool detail) {
     std::vector<TextLine> note;
     if (!detail) {
         AppendLines(note,
@@ -499,40 +502,58 @@ void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std:
         AppendLines(note, "e diagrammi N, T, M; i valori sono in risultati.txt e risultati.csv.",
                     canvas.textWidth(), kNoteSize, false);
     }
-    const double noteHeight =
-        note.empty()
-            ? 0.0
-            : kFirstBaseline + (kNoteSize + kLeading) * static_cast<double>(note.size() - 1) + 16.0;
-    const double height = noteHeight + static_cast<double>(titles.size()) * canvas.panelHeight();
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(canvas.width())
-        << "\" height=\"" << Px(height) << "\" viewBox=\"0 0 " << Px(canvas.width()) << " "
-        << Px(height) << "\" font-family=\"sans-serif\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    WriteLines(out, note, kMargin / 2, kFirstBaseline, "#aa0000");
+    return note;
+}
 
-    double top = noteHeight;
+void DrawPanels(Canvas& canvas, const Analysis& a, const std::vector<StateTable>& tables,
+                const DrawingPlan& plan, bool detail, double top) {
     std::size_t panel = 0;
-    canvas.StartPanel(top, titles[panel++]);
-    DrawStructure(canvas, f, detail);
+    canvas.StartPanel(top, plan.titles[panel++]);
+    DrawStructure(canvas, a.frame, detail);
     canvas.EndPanel("Numeri di nodi e aste");
     top += canvas.panelHeight();
     std::size_t scales = 0;
     for (std::size_t k = 0; k < tables.size(); ++k) {
-        canvas.StartPanel(top, titles[panel++]);
-        DrawDeformed(canvas, a, tables[k], detail, amplifications[k]);
+        canvas.StartPanel(top, plan.titles[panel++]);
+        DrawDeformed(canvas, a, tables[k], detail, plan.amplifications[k]);
         canvas.EndPanel();
         top += canvas.panelHeight();
         if (!detail) {
             continue;
         }
         for (int kind = 0; kind < 3; ++kind) {
-            canvas.StartPanel(top, titles[panel++]);
-            DrawDiagram(canvas, a, tables[k], kind, valueScales[scales++]);
+            canvas.StartPanel(top, plan.titles[panel++]);
+            DrawDiagram(canvas, a, tables[k], kind, plan.valueScales[scales++]);
             canvas.EndPanel();
             top += canvas.panelHeight();
         }
     }
+}
+
+} // namespace
+
+void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std::ostream& stream) {
+    const Frame& f = a.frame;
+    model::BlockWriter out(stream);
+    Canvas canvas(f, out);
+    const bool detail = f.members.size() <= kDrawingDetailLimit;
+    const DrawingPlan plan = PlanPanels(a, tables, detail);
+    canvas.FitTitles(plan.titles);
+
+    const std::vector<TextLine> note = LargeModelNote(f, canvas, detail);
+    const double noteHeight =
+        note.empty()
+            ? 0.0
+            : kFirstBaseline + (kNoteSize + kLeading) * static_cast<double>(note.size() - 1) + 16.0;
+    const double height =
+        noteHeight + static_cast<double>(plan.titles.size()) * canvas.panelHeight();
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(canvas.width())
+        << "\" height=\"" << Px(height) << "\" viewBox=\"0 0 " << Px(canvas.width()) << " "
+        << Px(height) << "\" font-family=\"sans-serif\">\n"
+        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    WriteLines(out, note, kMargin / 2, kFirstBaseline, "#aa0000");
+    DrawPanels(canvas, a, tables, plan, detail, noteHeight);
     out << "</svg>\n";
 }
 

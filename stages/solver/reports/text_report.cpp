@@ -74,15 +74,8 @@ void Id(std::string& out, int id) {
     out.append(digits, end);
 }
 
-void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out) {
-    const Frame& f = a.frame;
-    const LoadState& s = a.states[t.state];
-    const std::string rule(78, '=');
-    out << "\n"
-        << rule << "\n"
-        << (s.combination ? "COMBINAZIONE \"" : "CASO DI CARICO \"") << s.name << "\"\n"
-        << rule << "\n";
-
+void WriteDisplacements(const Frame& f, const LoadState& s, const StateTable& t,
+                        model::BlockWriter& out) {
     std::string& line = out.text();
     out << "\nSPOSTAMENTI NODALI\n";
     Heading(out, {"ux", "uy", "rz"});
@@ -99,7 +92,11 @@ void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out)
         line += '\n';
         out.Done();
     }
+}
 
+void WriteReactions(const Frame& f, const LoadState& s, const StateTable& t,
+                    model::BlockWriter& out) {
+    std::string& line = out.text();
     out << "\nREAZIONI VINCOLARI\n";
     Heading(out, {"Rx", "Ry", "Mz"});
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
@@ -114,7 +111,10 @@ void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out)
             out.Done();
         }
     }
+}
 
+void WriteEndActions(const Frame& f, const StateTable& t, model::BlockWriter& out) {
+    std::string& line = out.text();
     out << "\nSOLLECITAZIONI DI ESTREMITA' DELLE ASTE\n";
     Heading(out, {"N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
     for (std::size_t m = 0; m < f.members.size(); ++m) {
@@ -129,7 +129,10 @@ void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out)
         line += '\n';
         out.Done();
     }
+}
 
+void WriteExtremes(const Frame& f, const StateTable& t, model::BlockWriter& out) {
+    std::string& line = out.text();
     out << "\nESTREMI LUNGO LE ASTE (valore e distanza x dal nodo i)\n";
     Heading(out,
             {"N max", "x", "N min", "x", "T max", "x", "T min", "x", "M max", "x", "M min", "x"});
@@ -146,7 +149,10 @@ void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out)
         line += '\n';
         out.Done();
     }
+}
 
+void WriteEquilibrium(const LoadState& s, model::BlockWriter& out) {
+    std::string& line = out.text();
     const EquilibriumCheck& e = s.equilibrium;
     out << "\nVERIFICA DI EQUILIBRIO (momenti rispetto all'origine degli assi)\n";
     Heading(out, {"Fx", "Fy", "Mz"});
@@ -164,6 +170,20 @@ void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out)
     out << "  errore relativo di equilibrio:      " << Scientific(e.relativeError) << "\n"
         << "  residuo della soluzione |Ku-f|/|f|: " << Scientific(s.residual) << "\n";
     out.Done();
+}
+
+void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out) {
+    const LoadState& s = a.states[t.state];
+    const std::string rule(78, '=');
+    out << "\n"
+        << rule << "\n"
+        << (s.combination ? "COMBINAZIONE \"" : "CASO DI CARICO \"") << s.name << "\"\n"
+        << rule << "\n";
+    WriteDisplacements(a.frame, s, t, out);
+    WriteReactions(a.frame, s, t, out);
+    WriteEndActions(a.frame, t, out);
+    WriteExtremes(a.frame, t, out);
+    WriteEquilibrium(s, out);
 }
 
 } // namespace
