@@ -1,6 +1,10 @@
 // The operating-system seam of the screen layer: exactly the console, pause and tone services the
-// layer needs, in the shape of the Windows console calls. The layer's algorithms (cursor, wrap,
-// scroll, colours, tone states) live above this line; a backend only translates.
+// layer needs, each in the shape of one Windows console call. The seam mirrors those calls one
+// for one because the program's behaviour is defined in their terms (where the cursor goes when a
+// line wraps, what scrolls, which attribute a cell keeps): with the seam that thin, all of that
+// behaviour lives above it in shared code, is the same on every system and is tested on the
+// in-memory console. A backend only translates: the Windows one calls the API, the terminal one
+// turns each call into escape sequences and cursor reports.
 #pragma once
 
 #include <cstdint>
