@@ -7,7 +7,6 @@
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #endif
 
@@ -71,7 +70,19 @@ std::error_code Replace(const fs::path& from, const fs::path& to) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         return {};
     }
-    return {static_cast<int>(GetLastError()), std::system_category()};
+    DWORD error = GetLastError();
+    // A file that another program holds open refuses to be replaced as access denied; opening
+    // it for ourselves alone tells the two apart.
+    if (error == ERROR_ACCESS_DENIED) {
+        const HANDLE held = CreateFileW(to.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+        } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            error = ERROR_SHARING_VIOLATION;
+        }
+    }
+    return {static_cast<int>(error), std::system_category()};
 #else
     std::error_code error;
     fs::rename(from, to, error);
@@ -123,7 +134,6 @@ void ResultFiles::Write(std::string_view file, std::ios::openmode mode, const Wr
     if (!out) {
         const std::error_code cause(errno, std::generic_category());
         out.close(); // Windows removes no file that is open
-
         Abandon(name, cause);
     }
 }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <exception>
 #include <fstream>
-#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -67,9 +66,8 @@ std::string InputFileProblem(const std::string& message) {
 // Every result file under its temporary name first, then all renamed together.
 void WriteResults(const fs::path& results, Analysis& analysis,
                   const std::vector<StateTable>& tables, const Console& console) {
-    using Writer = std::function<void(std::ostream&)>;
     model::ResultFiles files(results);
-    const auto write = [&](std::string_view name, const Writer& body) {
+    const auto write = [&](std::string_view name, const model::WriteBody& body) {
         const auto start = std::chrono::steady_clock::now();
         console.Say("Scrittura di " + contract::ResultPath(name));
         files.Write(name, std::ios::binary, body);
