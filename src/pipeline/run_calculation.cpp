@@ -18,6 +18,7 @@ namespace {
 using namespace console;
 
 constexpr std::uint16_t kNotePauseMs = 500;
+const std::string kFolder(contract::kResultsFolder);
 
 constexpr std::string_view kFirstBootSubjects[] = {
     " Load Kernel Modules",        " Control Kernel Modules", " Apply Kernel Variables",
@@ -39,7 +40,7 @@ struct StageFailure {
 };
 
 void ReportDirectoryTaken() {
-    WriteStatusLine(kTagNo, "   La directory RISULTATI e' gia' esistente.");
+    WriteStatusLine(kTagNo, "   La directory " + kFolder + " e' gia' esistente.");
     TextColor(colors::kLightRed);
     WriteLine();
     WriteLine("            Rimuoverla prima di continuare il calcolo.");
@@ -47,13 +48,13 @@ void ReportDirectoryTaken() {
 }
 
 void WriteStartupLog(platform::SystemPort& system, app::TCustomApplication& application) {
-    WriteStatusLine(kTagOk, "   La directory RISULTATI e' stata creata correttamente.");
+    WriteStatusLine(kTagOk, "   La directory " + kFolder + " e' stata creata correttamente.");
     TextColor(colors::kLightGrey);
     WriteLine();
     for (std::string_view subject : kFirstBootSubjects)
         WriteBootLine(subject);
     // What the interpreter itself writes shows below the log; its exit code is its own affair.
-    RunCommandAndWait(system, kMemoryReportCommandLine, system.CommandInterpreterPath());
+    RunCommandAndWait(system, MemoryReportCommandLine(), system.CommandInterpreterPath());
     application.Terminate();
     WriteNoteLine(" Il file RAM.txt contiene le impostazioni di memoria. ");
     Delay(kNotePauseMs);
@@ -72,7 +73,7 @@ std::optional<StageFailure> RunStage(platform::SystemPort& system,
                                      app::TCustomApplication& application,
                                      std::string_view commandLine) {
     const std::int32_t exitCode = RunCommandAndWait(system, commandLine);
-    if (exitCode == 0) {
+    if (exitCode == contract::kStageSucceeded) {
         application.Terminate();
         return std::nullopt;
     }
@@ -88,8 +89,8 @@ std::optional<StageFailure> RunStages(platform::SystemPort& system,
     if (!failure)
         failure = RunStage(system, application, kSolverCommandLine);
     if (!failure)
-        for (std::string_view file : kIntermediateFiles)
-            system.DeleteFile(file);
+        for (std::string_view file : contract::kIntermediateFiles)
+            system.DeleteFile(LauncherResultPath(file));
     return failure;
 }
 
@@ -105,7 +106,8 @@ void WriteClosingLines(const std::optional<StageFailure>& failure) {
     }
     WriteLine();
     TextColor(colors::kLightRed);
-    WriteLine("    *** Rimuovere la cartella RISULTATI prima di lanciare un nuovo calcolo.***");
+    WriteLine("    *** Rimuovere la cartella " + kFolder +
+              " prima di lanciare un nuovo calcolo.***");
     WriteLine();
     TextColor(colors::kLightMagenta);
     SoundAlert();
@@ -118,7 +120,7 @@ void WriteClosingLines(const std::optional<StageFailure>& failure) {
 void RunCalculation(app::TCustomApplication& application, platform::SystemPort& system) {
     ClrScr();
     WriteBanner();
-    if (!system.CreateDirectory(kResultsDirectory)) {
+    if (!system.CreateDirectory(contract::kResultsFolder)) {
         ReportDirectoryTaken();
         return;
     }

@@ -1,26 +1,24 @@
-// The external programs of a calculation and the files they leave in the results directory. Paths
-// are relative to the current directory and written with Windows separators.
+// The external programs of a calculation and the files of the results folder as the launcher
+// names them: relative to the current directory, with Windows separators on every system,
+// because command lines are split the Windows way everywhere.
 #pragma once
 
-#include <array>
+#include <string>
 #include <string_view>
+
+#include "contract/results_folder.h"
 
 namespace orv::pipeline {
 
-inline constexpr std::string_view kResultsDirectory = "RISULTATI";
+inline std::string LauncherResultPath(std::string_view file) {
+    return contract::ResultPath(file, contract::kWindowsSeparator);
+}
 
 // The command interpreter runs the package's script with its output sent into the report file.
-inline constexpr std::string_view kMemoryReportCommandLine =
-    "cmd.exe /c > RISULTATI\\Dati_RAM.txt a.cmd";
+inline std::string MemoryReportCommandLine() {
+    return "cmd.exe /c > " + LauncherResultPath(contract::kMemoryReport) + " a.cmd";
+}
 inline constexpr std::string_view kPreprocessorCommandLine = "preproc.exe";
 inline constexpr std::string_view kSolverCommandLine = "solutore.exe";
-
-// What the stages pass to each other, deleted in this order once the solver has succeeded.
-inline constexpr std::array<std::string_view, 4> kIntermediateFiles = {
-    "RISULTATI\\preinput1.txt",
-    "RISULTATI\\preinput2.txt",
-    "RISULTATI\\input.dat",
-    "RISULTATI\\test9m.dat",
-};
 
 } // namespace orv::pipeline

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 
+#include "contract/results_folder.h"
 #include "preproc/preprocessor.h"
 
 int main() {
@@ -14,5 +15,5 @@ int main() {
     } catch (const std::exception& error) {
         std::cout << "Errore imprevisto: " << error.what() << "\n" << std::flush;
     }
-    return orv::preproc::kCannotRun;
+    return orv::contract::preprocessor_exit::kCannotRun;
 }

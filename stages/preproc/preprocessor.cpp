@@ -1,11 +1,13 @@
 #include "preproc/preprocessor.h"
 
-#include <fstream>
+#include <exception>
 #include <string>
 #include <system_error>
 
+#include "contract/results_folder.h"
 #include "model/input_file.h"
 #include "model/model_checks.h"
+#include "model/result_files.h"
 #include "model/spreadsheet_reader.h"
 #include "model/unknown_numbering.h"
 #include "preproc/model_file.h"
@@ -13,49 +15,14 @@
 
 namespace orv::preproc {
 namespace fs = std::filesystem;
+using namespace contract::preprocessor_exit;
 
 namespace {
 
-constexpr std::string_view kResults = "RISULTATI";
 // Faults shown in the console; the report lists all that were kept.
 constexpr std::size_t kFaultsShown = 20;
 // Files smaller than this are read too fast for progress lines to help.
 constexpr std::size_t kProgressFrom = 4u << 20;
-
-// A file of the results directory as messages name it, relative to the working directory
-// with the platform's separator ("RISULTATI\\input.dat" on Windows).
-std::string ResultName(const fs::path& path) {
-    return (fs::path(kResults) / path.filename()).make_preferred().string();
-}
-
-// Writes a file whole, or throws StopError. Written beside its place and then renamed, so a
-// file cut short by a full disk never stands under the real name.
-template <typename WriteBody>
-void WriteFile(const fs::path& path, std::ios::openmode mode, WriteBody writeBody) {
-    fs::path partial = path;
-    partial += ".parziale";
-    {
-        std::ofstream out(partial, mode | std::ios::trunc);
-        if (out) {
-            writeBody(out);
-            out.close();
-        }
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(partial, ignored);
-            throw StopError("impossibile scrivere " + ResultName(path) +
-                            ": disco pieno, file aperto in un altro programma o cartella "
-                            "protetta");
-        }
-    }
-    std::error_code error;
-    fs::rename(partial, path, error);
-    if (error) {
-        fs::remove(partial, error);
-        throw StopError("impossibile scrivere " + ResultName(path) +
-                        ": il file e' aperto in un altro programma");
-    }
-}
 
 void ShowCounts(const model::Model& m, std::ostream& console) {
     console << "Letti " << m.nodes.size() << " nodi, " << m.members.size() << " aste, "
@@ -67,7 +34,7 @@ void ShowCounts(const model::Model& m, std::ostream& console) {
             << m.combinations.size() << " termini di combinazione\n";
 }
 
-void ShowFaults(const model::FaultList& faults, const fs::path& report, std::ostream& console) {
+void ShowFaults(const model::FaultList& faults, std::ostream& console) {
     console << "Errori nel modello: " << faults.Total() << "\n";
     std::size_t shown = 0;
     for (const model::Fault& fault : faults.Kept()) {
@@ -78,25 +45,24 @@ void ShowFaults(const model::FaultList& faults, const fs::path& report, std::ost
     }
     if (faults.Total() > kFaultsShown) {
         console << "  ... e altri " << faults.Total() - kFaultsShown << ": elenco in "
-                << ResultName(report) << "\n";
+                << contract::ResultPath(contract::kCheckReport) << "\n";
     }
 }
 
 int Run(const fs::path& directory, std::ostream& console) {
-    const fs::path results = directory / kResults;
+    const fs::path results = directory / contract::kResultsFolder;
     std::error_code error;
     if (!fs::is_directory(results, error)) {
-        throw StopError("manca la cartella " + std::string(kResults) +
+        throw StopError("manca la cartella " + std::string(contract::kResultsFolder) +
                         " nella cartella corrente: il preprocessore va avviato dal programma "
                         "principale, che la crea");
     }
-    const fs::path inputFile = results / "input.dat";
-    const fs::path modelReport = results / "preinput1.txt";
-    const fs::path checkReport = results / "preinput2.txt";
+    const fs::path inputFile = results / contract::kSolverInput;
     // An input.dat of an earlier run must not reach the solver if this run fails.
     fs::remove(inputFile, error);
     if (error) {
-        throw StopError("impossibile cancellare il vecchio " + ResultName(inputFile) +
+        throw StopError("impossibile cancellare il vecchio " +
+                        contract::ResultPath(contract::kSolverInput) +
                         ": il file e' aperto in un altro programma");
     }
 
@@ -134,25 +100,36 @@ int Run(const fs::path& directory, std::ostream& console) {
         model::CheckLoadsAgainstUnknowns(m, read.places, numbering, faults);
     }
 
-    WriteFile(modelReport, std::ios::out, [&m](std::ostream& out) { WriteModelReport(m, out); });
-    WriteFile(checkReport, std::ios::out, [&](std::ostream& out) {
+    // The reports are text for the user's editor; input.dat is the same bytes on every system.
+    constexpr std::ios::openmode kText{};
+    model::WriteResultFile(results, contract::kModelReport, kText,
+                           [&m](std::ostream& out) { WriteModelReport(m, out); });
+    model::WriteResultFile(results, contract::kCheckReport, kText, [&](std::ostream& out) {
         WriteCheckReport(m, {faults, warnings, numbered ? &numbering : nullptr}, out);
     });
     if (!faults.Empty()) {
-        ShowFaults(faults, checkReport, console);
+        ShowFaults(faults, console);
         console << "Il modello non e' pronto per il calcolo: correggere " << name
                 << " e ripetere il calcolo\n";
         return kModelFaulty;
     }
     if (!warnings.Empty()) {
-        console << "Avvisi: " << warnings.Total() << ", vedere " << ResultName(checkReport) << "\n";
+        console << "Avvisi: " << warnings.Total() << ", vedere "
+                << contract::ResultPath(contract::kCheckReport) << "\n";
     }
     console << "Controlli superati; incognite: " << numbering.count << "\n";
-    WriteFile(inputFile, std::ios::out | std::ios::binary,
-              [&](std::ostream& out) { model::WriteInputFile(m, numbering, out); });
-    console << "Scritti " << ResultName(modelReport) << ", " << ResultName(checkReport) << ", "
-            << ResultName(inputFile) << "\n";
+    model::WriteResultFile(results, contract::kSolverInput, std::ios::binary,
+                           [&](std::ostream& out) { model::WriteInputFile(m, numbering, out); });
+    console << "Scritti " << contract::ResultPath(contract::kModelReport) << ", "
+            << contract::ResultPath(contract::kCheckReport) << ", "
+            << contract::ResultPath(contract::kSolverInput) << "\n";
     return kModelReady;
+}
+
+// A reason to stop that the user can act on.
+int Stopped(const std::exception& reason, std::ostream& console) {
+    console << "Errore: " << reason.what() << "\n" << std::flush;
+    return kCannotRun;
 }
 
 } // namespace
@@ -164,8 +141,9 @@ int RunPreprocessor(const fs::path& directory, std::ostream& console) {
         console << std::flush;
         return code;
     } catch (const StopError& stop) {
-        console << "Errore: " << stop.what() << "\n" << std::flush;
-        return kCannotRun;
+        return Stopped(stop, console);
+    } catch (const model::ResultWriteError& failure) {
+        return Stopped(failure, console);
     }
 }
 

@@ -7,12 +7,8 @@
 
 namespace orv::preproc {
 
-// Exit codes of the program.
-inline constexpr int kModelReady = 0;
-inline constexpr int kModelFaulty = 1; // faults listed; no input.dat
-inline constexpr int kCannotRun = 2;   // no model, no RISULTATI, a file that cannot be written
-
-// Runs in `directory` and tells the user what it does on `console`.
+// Runs in `directory` and tells the user what it does on `console`. Returns one of
+// contract::preprocessor_exit.
 int RunPreprocessor(const std::filesystem::path& directory, std::ostream& console);
 
 } // namespace orv::preproc

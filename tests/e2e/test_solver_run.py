@@ -56,6 +56,10 @@ class Platform(LauncherPlatform):
             env.update(self.wine_prefix.variables())
         return TmuxTerminal(80, HEIGHT, env)
 
+    def input_file(self):
+        """The solver's input as its messages name it: with the system's separator."""
+        return "RISULTATI\\input.dat" if self.wine else "RISULTATI/input.dat"
+
     def command(self, folder, program):
         runner = "wine " if self.wine else ""
         return f'cd "{folder}"; clear; {runner}"{folder}/{program}"'
@@ -146,16 +150,16 @@ class SolverRunTest(unittest.TestCase):
         code, screen = self.run_solver(folder)
         self.assertEqual(code, 1, screen)
         row = screen.find_row(
-            "ERRORE: il file RISULTATI\\input.dat non esiste o non si puo' leggere.")
+            f"ERRORE: il file {PLATFORM.input_file()} non esiste o non si puo' leggere.")
         self.assertIsNotNone(row, screen)
         self.assertEqual(screen.text(row + 1), "Eseguire prima il preprocessore (preproc.exe).")
         self.assertEqual(self.results(folder), [])
 
     def test_an_unreadable_input_is_named_once(self):
         cases = [
-            ("", "ERRORE: RISULTATI\\input.dat e' vuoto: il preprocessore non lo ha scritto"),
+            ("", f"ERRORE: {PLATFORM.input_file()} e' vuoto: il preprocessore non lo ha scritto"),
             ("risultati di un altro programma\n",
-             "ERRORE: RISULTATI\\input.dat non e' un file di input del solutore ORVANDIS"),
+             f"ERRORE: {PLATFORM.input_file()} non e' un file di input del solutore ORVANDIS"),
         ]
         for text, message in cases:
             with self.subTest(message=message):

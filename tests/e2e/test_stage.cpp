@@ -8,14 +8,16 @@
 #include <fstream>
 #include <string_view>
 
+#include "contract/results_folder.h"
+
 namespace {
 
 // Each program uses one of these.
 [[maybe_unused]] int WriteFiles() {
-    const std::filesystem::path results = "RISULTATI";
-    for (const char* name : {"preinput1.txt", "preinput2.txt", "input.dat", "test9m.dat"})
+    const std::filesystem::path results = orv::contract::kResultsFolder;
+    for (std::string_view name : orv::contract::kIntermediateFiles)
         std::ofstream(results / name) << "intermediate\n";
-    std::ofstream(results / "risultati.txt") << "result\n";
+    std::ofstream(results / orv::contract::kTextReport) << "result\n";
     std::printf("Stage: files written.\n");
     return 0;
 }

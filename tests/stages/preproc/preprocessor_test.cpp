@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "contract/results_folder.h"
 #include "model/input_file.h"
 #include "preproc/model_file.h"
 
 namespace orv::preproc {
 namespace {
 namespace fs = std::filesystem;
+using namespace contract::preprocessor_exit;
 
 const std::string kModel = "NODI\nid;x;y\n1;0;0\n2;0;3,5\n3;4;3,5\n"
                            "MATERIALI\nid;E;nu\n1;210000000;0,3\n"
@@ -126,6 +128,18 @@ TEST_F(PreprocessorTest, AMissingResultsDirectoryIsSaid) {
     EXPECT_NE(Console().find("Errore: manca la cartella RISULTATI nella cartella corrente"),
               std::string::npos)
         << Console();
+}
+
+TEST_F(PreprocessorTest, AReportThatCannotBeWrittenStopsTheRun) {
+    Put("telaio.csv", kModel);
+    // A folder where the report belongs: it cannot be replaced.
+    fs::create_directories(directory_ / kCheckReport / "inside");
+    EXPECT_EQ(Run(), kCannotRun);
+    EXPECT_NE(Console().find("Errore: impossibile scrivere " + kCheckReport.string() + ": "),
+              std::string::npos)
+        << Console();
+    EXPECT_FALSE(Exists(kInput));
+    EXPECT_FALSE(Exists(fs::path("RISULTATI") / "preinput2.txt.parziale"));
 }
 
 TEST_F(PreprocessorTest, AnOversizedFileIsRefusedBeforeReading) {

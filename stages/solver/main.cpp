@@ -1,0 +1,10 @@
+// solutore.exe: started by the launcher in the user's working directory, with no arguments, after
+// the preprocessor has written RISULTATI's input.dat.
+#include <filesystem>
+#include <iostream>
+
+#include "solver/run_solver.h"
+
+int main() {
+    return orv::solver::RunSolver(".", std::cout);
+}

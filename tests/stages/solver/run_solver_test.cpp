@@ -1,0 +1,166 @@
+// The solver's whole run in a working folder of its own, one exit code after another.
+#include "solver/run_solver.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "contract/results_folder.h"
+#include "frame_fixture.h"
+#include "model/input_file.h"
+#include "model/unknown_numbering.h"
+
+namespace orv::solver::testing {
+namespace {
+namespace fs = std::filesystem;
+using namespace contract::solver_exit;
+using contract::ResultPath;
+
+const std::vector<std::string> kResultFiles = {"risultati.csv", "risultati.txt", "telaio.svg",
+                                               "test9m.dat"};
+
+// A cantilever with a load at its tip.
+ModelBuilder Cantilever() {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 3).Member(1, 1, 2).Support(1, 1, 1, 1);
+    b.NodalLoad("vento", 2, 10, 0, 0);
+    return b;
+}
+
+// Two bars in a line, pinned at their far ends and hinged to each other: the middle node drops.
+ModelBuilder HingeChain() {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 4, 0).Node(3, 8, 0).Member(1, 1, 2, false, true);
+    b.Member(2, 2, 3, true, false).Support(1, 1, 1, 0).Support(3, 1, 1, 0);
+    b.NodalLoad("G", 2, 0, -10, 0);
+    return b;
+}
+
+// A working folder with RISULTATI in it, as the launcher and the preprocessor leave it.
+class RunSolverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        directory_ =
+            fs::temp_directory_path() / ("orv-solver-" + std::to_string(std::random_device{}()));
+        results_ = directory_ / "RISULTATI";
+        fs::create_directories(results_);
+    }
+    void TearDown() override { fs::remove_all(directory_); }
+
+    void PutInput(const ModelBuilder& builder) {
+        std::ofstream out(results_ / "input.dat", std::ios::binary);
+        model::WriteInputFile(builder.model(), model::NumberUnknowns(builder.model()), out);
+    }
+    void Put(const std::string& name, const std::string& text) {
+        std::ofstream(results_ / name, std::ios::binary) << text;
+    }
+    // The folder's files, and folders with a trailing "/", but input.dat.
+    std::vector<std::string> Results() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(results_)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "input.dat") {
+                names.push_back(name + (entry.is_directory() ? "/" : ""));
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int Run() {
+        console_.str("");
+        return RunSolver(directory_, console_);
+    }
+    bool Said(const std::string& text) const {
+        return console_.str().find(text) != std::string::npos;
+    }
+
+    fs::path directory_;
+    fs::path results_;
+    std::ostringstream console_;
+};
+
+TEST_F(RunSolverTest, ASoundFrameGetsEveryResultFile) {
+    PutInput(Cantilever());
+    Put("risultati.txt", "an earlier run's report");
+    EXPECT_EQ(Run(), kResultsWritten) << console_.str();
+    EXPECT_EQ(Results(), kResultFiles);
+    EXPECT_TRUE(Said("Lettura di " + ResultPath("input.dat") + "\n")) << console_.str();
+    EXPECT_TRUE(Said("Scrittura di " + ResultPath("telaio.svg") + "\n")) << console_.str();
+    EXPECT_TRUE(Said("Calcolo completato: risultati.txt, risultati.csv e telaio.svg in "
+                     "RISULTATI.\n"))
+        << console_.str();
+    std::ifstream report(results_ / "risultati.txt", std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(report), {}).find("vento"),
+              std::string::npos);
+}
+
+TEST_F(RunSolverTest, AnInputItCannotUseIsNamedAndEarlierResultsGo) {
+    struct Case {
+        const char* name;
+        const char* input; // none: no input.dat
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing", nullptr,
+         "ERRORE: il file " + ResultPath("input.dat") + " non esiste o non si puo' leggere.\n"},
+        {"foreign", "risultati di un altro programma\n",
+         "ERRORE: " + ResultPath("input.dat") + " non e' un file di input del solutore"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(results_ / "input.dat");
+        if (c.input != nullptr) {
+            Put("input.dat", c.input);
+        }
+        Put("risultati.csv", "an earlier run's table");
+        EXPECT_EQ(Run(), kNotSolved);
+        EXPECT_TRUE(Said(c.message)) << console_.str();
+        EXPECT_TRUE(Said("Nessun risultato scritto.\n")) << console_.str();
+        EXPECT_EQ(Results(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(RunSolverTest, AFrameFreeToMoveIsNamedAndGetsNoResults) {
+    PutInput(HingeChain());
+    EXPECT_EQ(Run(), kFrameMoves);
+    EXPECT_TRUE(Said("ERRORE: La struttura e' labile")) << console_.str();
+    EXPECT_TRUE(Said("  nodo 2: uy (spostamento Y)")) << console_.str();
+    EXPECT_EQ(Results(), std::vector<std::string>{});
+}
+
+// All or nothing: a result file that cannot be written leaves none of this run's files, no
+// temporary, and the cause in the message.
+TEST_F(RunSolverTest, AResultFileThatCannotBeWrittenLeavesNoResult) {
+    PutInput(Cantilever());
+    // A folder where the table belongs: the report is already in place when its rename fails.
+    fs::create_directories(results_ / "risultati.csv" / "inside");
+    EXPECT_EQ(Run(), kResultsNotWritten);
+    EXPECT_TRUE(Said("ERRORE: impossibile scrivere " + ResultPath("risultati.csv") + ": "))
+        << console_.str();
+    EXPECT_TRUE(Said("Nessun risultato scritto.\n")) << console_.str();
+    EXPECT_EQ(Results(), std::vector<std::string>{"risultati.csv/"});
+}
+
+#ifdef __linux__
+TEST_F(RunSolverTest, AFullDiskIsNamed) {
+    PutInput(Cantilever());
+    // The drawing's temporary leads to /dev/full, whose every write fails for want of space.
+    fs::create_symlink("/dev/full", results_ / "telaio.svg.parziale");
+    EXPECT_EQ(Run(), kResultsNotWritten);
+    EXPECT_TRUE(Said("Scrittura di " + ResultPath("telaio.svg") +
+                     "\n\nERRORE: impossibile "
+                     "scrivere " +
+                     ResultPath("telaio.svg") + ": disco pieno.\nNessun risultato scritto.\n"))
+        << console_.str();
+    EXPECT_EQ(Results(), std::vector<std::string>{});
+}
+#endif
+
+} // namespace
+} // namespace orv::solver::testing
