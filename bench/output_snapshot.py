@@ -3,12 +3,12 @@ and after a change that must leave the results alone, then compare the two folde
 
 Usage: output_snapshot.py --preproc PATH --solver PATH [--wine] OUT
 
-The models: the bundled example, the benchmark's regular frames of 10 x 10 and 100 x 100, and
-the end-to-end checks' models (both dialects, a mechanism) and point loads at the ends of
-members of lengths that are not round numbers. For each, OUT/<model>/ receives the
-console output of each stage with its exit code and every file left in RISULTATI but the
-solver's working record, whose timings change from run to run. With --wine the programs are the
-Windows builds, run under Wine (set WINEPREFIX to a prefix of your own).
+The models: the bundled example, the benchmark's regular frames of 10 x 10 and 100 x 100, the
+end-to-end checks' models (both dialects, a mechanism) and point loads at the ends of members
+whose lengths are not round numbers. For each, OUT/<model>/ receives the console output of each
+stage with its exit code and every file left in RISULTATI but the solver's working record, whose
+timings change from run to run. With --wine the programs are the Windows builds, run under Wine
+(set WINEPREFIX to a prefix of your own).
 
     python3 bench/output_snapshot.py --preproc A/preproc.exe --solver A/solutore.exe before
     python3 bench/output_snapshot.py --preproc B/preproc.exe --solver B/solutore.exe after
@@ -32,9 +32,9 @@ from test_solver_run import HINGE_CHAIN  # noqa: E402
 
 WORKING_RECORD = "test9m.dat"
 
-# Point loads at the very end of members at 45 degrees, whose lengths are not round numbers: a
-# equals each length as the solver prints it, which std::hypot put a last bit short on some
-# systems.
+# Point loads at the very ends of two members at 45 degrees, at a equal to each length as the
+# solver prints it: lengths whose last bit std::hypot gives otherwise than sqrt(dx*dx + dy*dy),
+# on Linux, on Windows or on both.
 POINT_LOADS_AT_MEMBER_ENDS = """\
 NODI
 id;x;y
