@@ -3,11 +3,12 @@ and after a change that must leave the results alone, then compare the two folde
 
 Usage: output_snapshot.py --preproc PATH --solver PATH [--wine] OUT
 
-The models: the bundled example, the benchmark's regular frames of 10 x 10 and 100 x 100, and
-the end-to-end checks' models (both dialects, a mechanism). For each, OUT/<model>/ receives the
-console output of each stage with its exit code and every file left in RISULTATI but the
-solver's working record, whose timings change from run to run. With --wine the programs are the
-Windows builds, run under Wine (set WINEPREFIX to a prefix of your own).
+The models: the bundled example, the benchmark's regular frames of 10 x 10 and 100 x 100, the
+end-to-end checks' models (both dialects, a mechanism) and point loads at the ends of members
+whose lengths are not round numbers. For each, OUT/<model>/ receives the console output of each
+stage with its exit code and every file left in RISULTATI but the solver's working record, whose
+timings change from run to run. With --wine the programs are the Windows builds, run under Wine
+(set WINEPREFIX to a prefix of your own).
 
     python3 bench/output_snapshot.py --preproc A/preproc.exe --solver A/solutore.exe before
     python3 bench/output_snapshot.py --preproc B/preproc.exe --solver B/solutore.exe after
@@ -31,6 +32,36 @@ from test_solver_run import HINGE_CHAIN  # noqa: E402
 
 WORKING_RECORD = "test9m.dat"
 
+# Point loads at the very ends of two members at 45 degrees, at a equal to each length as the
+# solver prints it: lengths whose last bit std::hypot gives otherwise than sqrt(dx*dx + dy*dy),
+# on Linux, on Windows or on both.
+POINT_LOADS_AT_MEMBER_ENDS = """\
+NODI
+id;x;y
+1;0;0
+2;3,8;3,8
+3;5,85;1,75
+MATERIALI
+id;E;G
+1;3e7;1,25e7
+SEZIONI
+id;A;I;As
+1;0,12;0,0016;0,1
+ASTE
+id;nodo_i;nodo_j;materiale;sezione
+1;1;2;1;1
+2;2;3;1;1
+VINCOLI
+nodo;ux;uy;rz
+1;1;1;1
+3;1;1;0
+CARICHI_ASTE
+caso;asta;tipo;direzione;q_i;a
+G;1;concentrato;Y;-10;5,374011537017761
+G;2;concentrato;locale;5;2,899137802864845
+G;2;concentrato;assiale;-3;0
+"""
+
 
 def models(folder):
     """Writes each model as telaio.csv into a folder of its own; yields the folders."""
@@ -53,6 +84,7 @@ def models(folder):
     yield place("portale_italiano", ITALIAN_MODEL)
     yield place("portale_inglese", ENGLISH_MODEL, encoding="utf-8")
     yield place("meccanismo", HINGE_CHAIN)
+    yield place("carichi_in_fondo", POINT_LOADS_AT_MEMBER_ENDS)
 
 
 def main():

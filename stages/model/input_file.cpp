@@ -296,25 +296,17 @@ void ReadVersion(Reader& reader) {
     }
 }
 
-MemberLoadKind ReadKind(Reader& reader) {
-    const std::string_view word = reader.Word("tipo di carico");
-    for (const MemberLoadKind kind : {MemberLoadKind::kDistributed, MemberLoadKind::kPoint}) {
-        if (word == KindWord(kind)) {
-            return kind;
+// One of `values`, by its word; any other word is refused with `refusal`.
+template <typename Value, std::size_t count>
+Value ReadLoadWord(Reader& reader, std::string_view what, const std::array<Value, count>& values,
+                   const std::string& refusal) {
+    const std::string_view word = reader.Word(what);
+    for (const Value value : values) {
+        if (word == LoadWord(value)) {
+            return value;
         }
     }
-    reader.Fail("tipo di carico non valido");
-}
-
-LoadDirection ReadDirection(Reader& reader) {
-    const std::string_view word = reader.Word("direzione");
-    for (const LoadDirection direction : {LoadDirection::kLocalY, LoadDirection::kLocalX,
-                                          LoadDirection::kGlobalX, LoadDirection::kGlobalY}) {
-        if (word == DirectionWord(direction)) {
-            return direction;
-        }
-    }
-    reader.Fail("direzione del carico non valida");
+    reader.Fail(refusal);
 }
 
 char ReadCharacter(Reader& reader, std::string_view what) {
@@ -399,7 +391,7 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     }
     w.Heading("member_loads", model.memberLoads.size());
     for (const MemberLoad& l : model.memberLoads) {
-        w.Text(l.loadCase).Int(l.member).Word(KindWord(l.kind)).Word(DirectionWord(l.direction));
+        w.Text(l.loadCase).Int(l.member).Word(LoadWord(l.kind)).Word(LoadWord(l.direction));
         w.Number(l.qi).Number(l.qj).Number(l.a).End();
     }
     w.Heading("self_weights", model.selfWeights.size());
@@ -456,8 +448,14 @@ InputFile ReadInputFile(std::istream& in) {
                          r.Number("Mz")};
     });
     ReadItems(r, "member_loads", m.memberLoads, [&r] {
-        return MemberLoad{r.Text("caso"),  r.Id("asta"),    ReadKind(r),  ReadDirection(r),
-                          r.Number("q_i"), r.Number("q_j"), r.Number("a")};
+        return MemberLoad{
+            r.Text("caso"),
+            r.Id("asta"),
+            ReadLoadWord(r, "tipo di carico", kMemberLoadKinds, "tipo di carico non valido"),
+            ReadLoadWord(r, "direzione", kLoadDirections, "direzione del carico non valida"),
+            r.Number("q_i"),
+            r.Number("q_j"),
+            r.Number("a")};
     });
     ReadItems(r, "self_weights", m.selfWeights, [&r] {
         return SelfWeight{r.Text("caso"), r.Number("fattore")};

@@ -4,6 +4,10 @@
 //
 // Axes: X to the right, Y up, rotations counter-clockwise. A member's local x runs from its node
 // i to its node j; local y is local x turned 90 degrees counter-clockwise.
+//
+// A new field is read from its column in the spreadsheet reader's section table
+// (spreadsheet_reader.cpp), written and read back by input_file.cpp, whose round-trip test fails
+// until both carry it, and echoed by the preprocessor's report of the model (preproc/reports.cpp).
 #pragma once
 
 #include <string>

@@ -1,12 +1,12 @@
 #include "model/model_checks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <numeric>
 #include <set>
 
 #include "model/id_index.h"
+#include "model/member_length.h"
 #include "model/number_text.h"
 
 namespace orv::model {
@@ -76,12 +76,7 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
     const IdIndex sections = IndexOf(
         model.sections, places.sections, "id", [](const Section& s) { return s.id; }, "sezione",
         faults);
-    double extent = 0.0;
-    for (const Node& n : model.nodes) {
-        extent = std::max({extent, std::abs(n.x), std::abs(n.y)});
-    }
-    // Shorter than this, a member is a slip of the pen, not a design.
-    const double shortest = 1e-9 * (extent > 0.0 ? extent : 1.0);
+    const MemberLengthRule lengthRule(model.nodes);
     // Ends of each member, the lower node number first, with the member's index.
     std::vector<std::pair<std::pair<int, int>, std::size_t>> byEnds;
     byEnds.reserve(model.members.size());
@@ -104,8 +99,8 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
         const std::size_t a = nodes.Find(m.nodeI);
         const std::size_t b = nodes.Find(m.nodeJ);
         const double length =
-            std::hypot(model.nodes[b].x - model.nodes[a].x, model.nodes[b].y - model.nodes[a].y);
-        if (length <= shortest && !places.nodes.faulty[a] && !places.nodes.faulty[b]) {
+            MemberLength(model.nodes[b].x - model.nodes[a].x, model.nodes[b].y - model.nodes[a].y);
+        if (!lengthRule.Sound(length) && !places.nodes.faulty[a] && !places.nodes.faulty[b]) {
             faults.Add(p.rows[k], p.Column("nodo_j"),
                        MemberName(m) + " ha lunghezza nulla: i nodi " + std::to_string(m.nodeI) +
                            " e " + std::to_string(m.nodeJ) + " coincidono");
@@ -194,7 +189,7 @@ void CheckMemberLoads(const Model& model, const SourcePlaces& places, const IdIn
         }
         const Node& a = model.nodes[i];
         const Node& b = model.nodes[j];
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const double length = MemberLength(b.x - a.x, b.y - a.y);
         if (load.a > length && !places.nodes.faulty[i] && !places.nodes.faulty[j]) {
             faults.Add(places.memberLoads.rows[k], places.memberLoads.Column("a"),
                        "a = " + FormatNumber(load.a) + " cade oltre la fine dell'asta " +

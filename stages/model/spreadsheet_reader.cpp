@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
+#include <utility>
 
 #include "model/csv_text.h"
 #include "model/load_words.h"
@@ -44,28 +46,6 @@ bool SameWord(std::string_view a, std::string_view b) {
            });
 }
 
-struct ColumnLayout {
-    std::string_view name; // as messages write it; matched in any case
-    bool required;
-};
-
-class RowReader;
-struct ReadState;
-
-struct SectionLayout {
-    std::string_view name;
-    std::vector<ColumnLayout> columns;
-    SectionPlaces SourcePlaces::*places;
-    // Reads one data row into the model; returns false when the row gave no item.
-    bool (*read)(RowReader& row, ReadState& state);
-    // Makes room in the model for that many items of the section.
-    void (*reserve)(Model& model, std::size_t count);
-};
-
-template <auto list> void Reserve(Model& model, std::size_t count) {
-    (model.*list).reserve(count);
-}
-
 // What the reader carries from row to row.
 struct ReadState {
     Model model;
@@ -81,34 +61,62 @@ struct ReadState {
     }
 };
 
+// Whether the header row must name a column.
+enum class Need {
+    kRequired,
+    kOptional,
+    // One of the section's two alternative columns: the header names at least one, each row
+    // fills exactly one.
+    kAlternative,
+};
+
+struct ColumnLayout {
+    std::string_view name; // as messages write it; matched in any case
+    Need need;
+};
+
+// The names of the section's alternative columns, `between` each two.
+std::string AlternativeNames(const std::vector<ColumnLayout>& columns, std::string_view between) {
+    std::string names;
+    for (const ColumnLayout& column : columns) {
+        if (column.need == Need::kAlternative) {
+            names += (names.empty() ? "" : std::string(between)) + std::string(column.name);
+        }
+    }
+    return names;
+}
+
 enum class Bound { kAny, kPositive, kNotNegative };
 
-// The cells of one data row, by column name, each read with its own fault message.
+// The cells of one data row, by the column's position in its section's table, each read with
+// its own fault message.
 class RowReader {
   public:
-    RowReader(const SectionLayout& layout, const std::vector<int>& cellOfColumn, const CsvRow& row,
-              char separator, FaultList& faults)
-        : layout_(layout), cellOfColumn_(cellOfColumn), row_(row), separator_(separator),
-          faults_(faults) {}
+    RowReader(const std::vector<ColumnLayout>& columns, const std::vector<int>& cellOfColumn,
+              const CsvRow& row, char separator, FaultList& faults, ReadState& state)
+        : columns_(columns), cellOfColumn_(cellOfColumn), row_(row), separator_(separator),
+          faults_(faults), state_(state) {}
 
     bool Ok() const { return ok_; }
-    bool HasColumn(std::string_view column) const { return CellIndex(column) >= 0; }
-    std::string_view Cell(std::string_view column) const {
-        const int cell = CellIndex(column);
+    ReadState& State() { return state_; }
+
+    bool HasColumn(std::size_t column) const { return cellOfColumn_[column] >= 0; }
+    std::string_view Cell(std::size_t column) const {
+        const int cell = cellOfColumn_[column];
         return cell >= 0 && static_cast<std::size_t>(cell) < row_.cells.size()
                    ? std::string_view(row_.cells[static_cast<std::size_t>(cell)])
                    : std::string_view();
     }
-    bool Filled(std::string_view column) const { return !Cell(column).empty(); }
+    bool Filled(std::size_t column) const { return !Cell(column).empty(); }
 
-    void Fault(std::string_view column, const std::string& message) {
+    void Fault(std::size_t column, const std::string& message) {
         ok_ = false;
-        const int cell = CellIndex(column);
-        faults_.Add(row_.line, cell + 1, std::string(column) + ": " + message);
+        faults_.Add(row_.line, cellOfColumn_[column] + 1,
+                    std::string(columns_[column].name) + ": " + message);
     }
 
     // A positive whole number: an item's own number or a reference to one.
-    std::optional<int> Id(std::string_view column) {
+    std::optional<int> Id(std::size_t column) {
         const std::string_view text = Cell(column);
         int value = 0;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -123,8 +131,7 @@ class RowReader {
     }
 
     // A number; an empty cell gives `whenEmpty`, or a fault when there is none.
-    double Number(std::string_view column, Bound bound,
-                  std::optional<double> whenEmpty = std::nullopt, ReadState* state = nullptr) {
+    double Number(std::size_t column, Bound bound, std::optional<double> whenEmpty = std::nullopt) {
         const std::string_view text = Cell(column);
         if (text.empty()) {
             if (!whenEmpty) {
@@ -134,9 +141,9 @@ class RowReader {
         }
         std::optional<double> value = ParseNumber(text);
         if (!value && separator_ == ';') {
-            value = DecimalComma(text, state);
-        } else if (value && state && text.find('.') != std::string_view::npos) {
-            state->sawDecimalPoint = true;
+            value = DecimalComma(text);
+        } else if (value && text.find('.') != std::string_view::npos) {
+            state_.sawDecimalPoint = true;
         }
         if (!value) {
             Fault(column, "atteso " + Expected(bound) + ", trovato \"" + Shown(text) + "\"");
@@ -155,7 +162,7 @@ class RowReader {
     }
 
     // 1 or 0; an empty cell or an absent column is 0.
-    bool Flag(std::string_view column) {
+    bool Flag(std::size_t column) {
         const std::string_view text = Cell(column);
         if (text.empty() || text == "0") {
             return false;
@@ -168,7 +175,7 @@ class RowReader {
     }
 
     // A name (of a load case or a combination); `whenAbsent` where the column is absent.
-    std::string Name(std::string_view column, std::optional<std::string_view> whenAbsent) {
+    std::string Name(std::size_t column, std::optional<std::string_view> whenAbsent) {
         if (!HasColumn(column) && whenAbsent) {
             return std::string(*whenAbsent);
         }
@@ -179,36 +186,51 @@ class RowReader {
         return std::string(text);
     }
 
-    // One of `words`, in any case; returns its position in the list.
-    std::size_t Choice(std::string_view column, std::initializer_list<std::string_view> words) {
+    // One of `values`, by its word in any case; the first of them after a fault.
+    template <typename Value, std::size_t count>
+    Value OneOf(std::size_t column, const std::array<Value, count>& values) {
         const std::string_view text = Cell(column);
-        std::size_t k = 0;
-        for (const std::string_view word : words) {
-            if (SameWord(text, word)) {
-                return k;
+        for (const Value value : values) {
+            if (SameWord(text, LoadWord(value))) {
+                return value;
             }
-            ++k;
         }
         std::string list;
-        for (const std::string_view word : words) {
-            list += (list.empty() ? "\"" : ", \"") + std::string(word) + "\"";
+        for (const Value value : values) {
+            list += (list.empty() ? "\"" : ", \"") + std::string(LoadWord(value)) + "\"";
         }
-        Fault(column, "atteso uno fra " + list + ", trovato \"" + Shown(Cell(column)) + "\"");
-        return 0;
+        Fault(column, "atteso uno fra " + list + ", trovato \"" + Shown(text) + "\"");
+        return values[0];
     }
 
-    int Line() const { return row_.line; }
-
-  private:
-    int CellIndex(std::string_view column) const {
-        for (std::size_t k = 0; k < layout_.columns.size(); ++k) {
-            if (layout_.columns[k].name == column) {
-                return cellOfColumn_[k];
+    // The alternative column the row fills, when it fills exactly one; a fault otherwise, at
+    // the second one filled or else at the first one present.
+    std::optional<std::size_t> FilledAlternative() {
+        std::vector<std::size_t> alternatives;
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+            if (columns_[k].need == Need::kAlternative) {
+                alternatives.push_back(k);
             }
         }
-        return -1;
+        std::optional<std::size_t> filled;
+        for (const std::size_t k : alternatives) {
+            if (!Filled(k)) {
+                continue;
+            }
+            if (filled) {
+                Fault(k, "dare " + AlternativeNames(columns_, " oppure ") + ", non entrambi");
+                return std::nullopt;
+            }
+            filled = k;
+        }
+        if (!filled) {
+            Fault(HasColumn(alternatives.front()) ? alternatives.front() : alternatives.back(),
+                  "cella vuota, atteso " + AlternativeNames(columns_, " oppure "));
+        }
+        return filled;
     }
 
+  private:
     static std::string Expected(Bound bound) {
         switch (bound) {
         case Bound::kPositive:
@@ -222,7 +244,7 @@ class RowReader {
     }
 
     // "1,5" as 1.5: with ";" as separator spreadsheets write a decimal comma.
-    static std::optional<double> DecimalComma(std::string_view text, ReadState* state) {
+    std::optional<double> DecimalComma(std::string_view text) {
         const std::size_t comma = text.find(',');
         if (comma == std::string_view::npos ||
             text.find(',', comma + 1) != std::string_view::npos ||
@@ -232,241 +254,239 @@ class RowReader {
         std::string pointed(text);
         pointed[comma] = '.';
         const std::optional<double> value = ParseNumber(pointed);
-        if (value && state) {
-            state->sawDecimalComma = true;
+        if (value) {
+            state_.sawDecimalComma = true;
         }
         return value;
     }
 
-    const SectionLayout& layout_;
+    const std::vector<ColumnLayout>& columns_;
     const std::vector<int>& cellOfColumn_;
     const CsvRow& row_;
     char separator_;
     FaultList& faults_;
+    ReadState& state_;
     bool ok_ = true;
 };
 
-// Each reader reads every cell of its row, so that all faults of the row are reported; an
-// item whose own number or whose reference is unreadable is left out.
-bool ReadNode(RowReader& r, ReadState& s) {
-    const std::optional<int> id = r.Id("id");
-    const Node node{id.value_or(0), r.Number("x", Bound::kAny, std::nullopt, &s),
-                    r.Number("y", Bound::kAny, std::nullopt, &s)};
-    if (id) {
-        s.model.nodes.push_back(node);
-    }
+// Reads the cell of a column into the item; false when the item must be left out because its
+// own number or a reference is unreadable. Every cell of a row is read whatever the others
+// gave, so that all faults of the row are reported.
+template <typename Item> using CellReader = bool (*)(RowReader& row, std::size_t column, Item&);
+
+// The ways a cell fills a field of its item.
+namespace cell {
+
+template <auto field, typename Item> bool Id(RowReader& row, std::size_t column, Item& item) {
+    const std::optional<int> id = row.Id(column);
+    item.*field = id.value_or(0);
     return id.has_value();
 }
 
-bool ReadMaterial(RowReader& r, ReadState& s) {
-    const std::optional<int> id = r.Id("id");
-    Material m{id.value_or(0), r.Number("E", Bound::kPositive, std::nullopt, &s), 0.0, 0.0};
-    if (r.Filled("G") && r.Filled("nu")) {
-        r.Fault("nu", "dare G oppure nu, non entrambi");
-    } else if (r.Filled("G")) {
-        m.G = r.Number("G", Bound::kPositive, std::nullopt, &s);
-    } else if (r.Filled("nu")) {
-        const double nu = r.Number("nu", Bound::kAny, std::nullopt, &s);
-        if (!(nu > -1.0 && nu <= 0.5)) {
-            r.Fault("nu", "atteso un coefficiente di Poisson fra -1 (escluso) e 0,5, trovato \"" +
-                              Shown(r.Cell("nu")) + "\"");
-        }
-        m.G = m.E / (2.0 * (1.0 + nu));
-    } else {
-        r.Fault(r.HasColumn("G") ? "G" : "nu", "cella vuota, atteso G oppure nu");
-    }
-    m.gamma = r.Number("gamma", Bound::kNotNegative, 0.0, &s);
-    if (id) {
-        s.model.materials.push_back(m);
-    }
-    return id.has_value();
+// A number the row must give.
+template <auto field, Bound bound, typename Item>
+bool Number(RowReader& row, std::size_t column, Item& item) {
+    item.*field = row.Number(column, bound);
+    return true;
 }
 
-bool ReadSection(RowReader& r, ReadState& s) {
-    const std::optional<int> id = r.Id("id");
-    const Section section{id.value_or(0), r.Number("A", Bound::kPositive, std::nullopt, &s),
-                          r.Number("I", Bound::kPositive, std::nullopt, &s),
-                          r.Number("As", Bound::kNotNegative, 0.0, &s)};
-    if (id) {
-        s.model.sections.push_back(section);
-    }
-    return id.has_value();
+// A number, 0 when empty.
+template <auto field, Bound bound, typename Item>
+bool NumberOrZero(RowReader& row, std::size_t column, Item& item) {
+    item.*field = row.Number(column, bound, 0.0);
+    return true;
 }
 
-bool ReadMember(RowReader& r, ReadState& s) {
-    const std::optional<int> id = r.Id("id");
-    const std::optional<int> nodeI = r.Id("nodo_i");
-    const std::optional<int> nodeJ = r.Id("nodo_j");
-    const std::optional<int> material = r.Id("materiale");
-    const std::optional<int> section = r.Id("sezione");
-    const Member member{id.value_or(0),       nodeI.value_or(0),   nodeJ.value_or(0),
-                        material.value_or(0), section.value_or(0), r.Flag("cerniera_i"),
-                        r.Flag("cerniera_j")};
-    const bool whole = id && nodeI && nodeJ && material && section;
-    if (whole) {
-        s.model.members.push_back(member);
-    }
-    return whole;
+template <auto field, typename Item> bool Flag(RowReader& row, std::size_t column, Item& item) {
+    item.*field = row.Flag(column);
+    return true;
 }
 
-bool ReadRestraint(RowReader& r, ReadState& s) {
-    const std::optional<int> node = r.Id("nodo");
-    const Restraint restraint{node.value_or(0), r.Flag("ux"), r.Flag("uy"), r.Flag("rz")};
-    if (node) {
-        s.model.restraints.push_back(restraint);
-    }
-    return node.has_value();
+template <auto field, typename Item> bool Name(RowReader& row, std::size_t column, Item& item) {
+    item.*field = row.Name(column, std::nullopt);
+    return true;
 }
 
-bool ReadSpring(RowReader& r, ReadState& s) {
-    const std::optional<int> node = r.Id("nodo");
-    const Spring spring{node.value_or(0), r.Number("kx", Bound::kNotNegative, 0.0, &s),
-                        r.Number("ky", Bound::kNotNegative, 0.0, &s),
-                        r.Number("kr", Bound::kNotNegative, 0.0, &s)};
-    if (node) {
-        s.model.springs.push_back(spring);
-    }
-    return node.has_value();
+// The load case of a load, "1" without the column. The case becomes known to the model even
+// when the row is faulty, so that combinations naming it add no faults of their own.
+template <auto field, typename Item> bool LoadCase(RowReader& row, std::size_t column, Item& item) {
+    item.*field = row.Name(column, "1");
+    row.State().NoteCase(item.*field);
+    return true;
 }
 
-constexpr std::string_view kDefaultCase = "1";
-
-// Loads: in their case, which becomes known to the model even when the row is faulty, so that
-// combinations naming it add no faults of their own.
-bool ReadSettlement(RowReader& r, ReadState& s) {
-    Settlement load{r.Name("caso", kDefaultCase)};
-    const std::optional<int> node = r.Id("nodo");
-    load.node = node.value_or(0);
-    load.ux = r.Number("ux", Bound::kAny, 0.0, &s);
-    load.uy = r.Number("uy", Bound::kAny, 0.0, &s);
-    load.rz = r.Number("rz", Bound::kAny, 0.0, &s);
-    s.NoteCase(load.loadCase);
-    if (node) {
-        s.model.settlements.push_back(std::move(load));
-    }
-    return node.has_value();
+template <auto field, const auto& values, typename Item>
+bool OneOf(RowReader& row, std::size_t column, Item& item) {
+    item.*field = row.OneOf(column, values);
+    return true;
 }
 
-bool ReadNodalLoad(RowReader& r, ReadState& s) {
-    NodalLoad load{r.Name("caso", kDefaultCase)};
-    const std::optional<int> node = r.Id("nodo");
-    load.node = node.value_or(0);
-    load.Fx = r.Number("Fx", Bound::kAny, 0.0, &s);
-    load.Fy = r.Number("Fy", Bound::kAny, 0.0, &s);
-    load.Mz = r.Number("Mz", Bound::kAny, 0.0, &s);
-    s.NoteCase(load.loadCase);
-    if (node) {
-        s.model.nodalLoads.push_back(std::move(load));
+// nu in place of G: G = E / (2 (1 + nu)), with E read from its column before.
+bool ShearModulusFromPoisson(RowReader& row, std::size_t column, Material& material) {
+    const double nu = row.Number(column, Bound::kAny);
+    if (!(nu > -1.0 && nu <= 0.5)) {
+        row.Fault(column, "atteso un coefficiente di Poisson fra -1 (escluso) e 0,5, trovato \"" +
+                              Shown(row.Cell(column)) + "\"");
     }
-    return node.has_value();
+    material.G = material.E / (2.0 * (1.0 + nu));
+    return true;
 }
 
-bool ReadMemberLoad(RowReader& r, ReadState& s) {
-    MemberLoad load{r.Name("caso", kDefaultCase)};
-    const std::optional<int> member = r.Id("asta");
-    load.member = member.value_or(0);
-    load.kind = r.Choice("tipo", {"distribuito", "concentrato"}) == 0 ? MemberLoadKind::kDistributed
-                                                                      : MemberLoadKind::kPoint;
-    constexpr LoadDirection kDirections[] = {LoadDirection::kLocalY, LoadDirection::kLocalX,
-                                             LoadDirection::kGlobalX, LoadDirection::kGlobalY};
-    load.direction = kDirections[r.Choice("direzione", {"locale", "assiale", "X", "Y"})];
-    load.qi = r.Number("q_i", Bound::kAny, std::nullopt, &s);
+// q_j of a distributed load, q_i when empty: a uniform load. A point load has none.
+bool EndIntensity(RowReader& row, std::size_t column, MemberLoad& load) {
     if (load.kind == MemberLoadKind::kDistributed) {
-        load.qj = r.Number("q_j", Bound::kAny, load.qi, &s); // empty: a uniform load
-    } else {
-        load.a = r.Number("a", Bound::kNotNegative, std::nullopt, &s);
+        load.qj = row.Number(column, Bound::kAny, load.qi);
     }
-    s.NoteCase(load.loadCase);
-    if (member) {
-        s.model.memberLoads.push_back(std::move(load));
-    }
-    return member.has_value();
-}
-
-bool ReadSelfWeight(RowReader& r, ReadState& s) {
-    SelfWeight load{r.Name("caso", kDefaultCase)};
-    load.factor = r.Number("fattore", Bound::kAny, std::nullopt, &s);
-    s.NoteCase(load.loadCase);
-    s.model.selfWeights.push_back(std::move(load));
     return true;
 }
 
-bool ReadCombinationTerm(RowReader& r, ReadState& s) {
-    CombinationTerm term{r.Name("nome", std::nullopt), r.Name("caso", std::nullopt)};
-    term.coefficient = r.Number("coefficiente", Bound::kAny, std::nullopt, &s);
-    s.model.combinations.push_back(std::move(term));
+// Where a point load stands; a distributed load has no such place.
+bool PointPlace(RowReader& row, std::size_t column, MemberLoad& load) {
+    if (load.kind == MemberLoadKind::kPoint) {
+        load.a = row.Number(column, Bound::kNotNegative);
+    }
     return true;
 }
 
+} // namespace cell
+
+template <typename Item> struct Column {
+    std::string_view name;
+    Need need;
+    CellReader<Item> read;
+};
+
+struct SectionLayout {
+    std::string_view name;
+    bool required;
+    std::vector<ColumnLayout> columns;
+    SectionPlaces SourcePlaces::*places;
+    // Reads one data row into the model; returns false when the row gave no item.
+    std::function<bool(RowReader& row)> read;
+    // Makes room in the model for that many items of the section.
+    void (*reserve)(Model& model, std::size_t count);
+};
+
+template <auto list> void Reserve(Model& model, std::size_t count) {
+    (model.*list).reserve(count);
+}
+
+template <auto list>
+using ItemOf = typename std::remove_cvref_t<decltype(std::declval<Model&>().*list)>::value_type;
+
+// A section whose rows become items of the model's `list`, its columns read in table order.
+template <auto list>
+SectionLayout SectionOf(std::string_view name, bool required, SectionPlaces SourcePlaces::*places,
+                        std::vector<Column<ItemOf<list>>> columns) {
+    using Item = ItemOf<list>;
+    SectionLayout layout{name, required, {}, places, {}, Reserve<list>};
+    for (const Column<Item>& column : columns) {
+        layout.columns.push_back({column.name, column.need});
+    }
+    layout.read = [columns = std::move(columns)](RowReader& row) {
+        Item item{};
+        bool whole = true;
+        bool alternativeRead = false;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            std::size_t read = k;
+            if (columns[k].need == Need::kAlternative) {
+                if (std::exchange(alternativeRead, true)) {
+                    continue;
+                }
+                const std::optional<std::size_t> filled = row.FilledAlternative();
+                if (!filled) {
+                    continue;
+                }
+                read = *filled;
+            }
+            whole = columns[read].read(row, read, item) && whole;
+        }
+        if (whole) {
+            (row.State().model.*list).push_back(std::move(item));
+        }
+        return whole;
+    };
+    return layout;
+}
+
+constexpr bool kRequiredSection = true;
+constexpr bool kOptionalSection = false;
+
+// The spreadsheet's sections and their columns, in the order messages list them. A column is
+// read by its place in this table and named by it in every message.
 const std::vector<SectionLayout>& Sections() {
+    using cell::Id, cell::Number, cell::NumberOrZero, cell::Flag, cell::LoadCase;
+    constexpr Need kRequired = Need::kRequired;
+    constexpr Need kOptional = Need::kOptional;
     static const std::vector<SectionLayout> sections = {
-        {"NODI",
-         {{"id", true}, {"x", true}, {"y", true}},
-         &SourcePlaces::nodes,
-         ReadNode,
-         Reserve<&Model::nodes>},
-        {"MATERIALI",
-         {{"id", true}, {"E", true}, {"G", false}, {"nu", false}, {"gamma", false}},
-         &SourcePlaces::materials,
-         ReadMaterial,
-         Reserve<&Model::materials>},
-        {"SEZIONI",
-         {{"id", true}, {"A", true}, {"I", true}, {"As", false}},
-         &SourcePlaces::sections,
-         ReadSection,
-         Reserve<&Model::sections>},
-        {"ASTE",
-         {{"id", true},
-          {"nodo_i", true},
-          {"nodo_j", true},
-          {"materiale", true},
-          {"sezione", true},
-          {"cerniera_i", false},
-          {"cerniera_j", false}},
-         &SourcePlaces::members,
-         ReadMember,
-         Reserve<&Model::members>},
-        {"VINCOLI",
-         {{"nodo", true}, {"ux", false}, {"uy", false}, {"rz", false}},
-         &SourcePlaces::restraints,
-         ReadRestraint,
-         Reserve<&Model::restraints>},
-        {"MOLLE",
-         {{"nodo", true}, {"kx", false}, {"ky", false}, {"kr", false}},
-         &SourcePlaces::springs,
-         ReadSpring,
-         Reserve<&Model::springs>},
-        {"CEDIMENTI",
-         {{"caso", false}, {"nodo", true}, {"ux", false}, {"uy", false}, {"rz", false}},
-         &SourcePlaces::settlements,
-         ReadSettlement,
-         Reserve<&Model::settlements>},
-        {"CARICHI_NODALI",
-         {{"caso", false}, {"nodo", true}, {"Fx", false}, {"Fy", false}, {"Mz", false}},
-         &SourcePlaces::nodalLoads,
-         ReadNodalLoad,
-         Reserve<&Model::nodalLoads>},
-        {"CARICHI_ASTE",
-         {{"caso", false},
-          {"asta", true},
-          {"tipo", true},
-          {"direzione", true},
-          {"q_i", true},
-          {"q_j", false},
-          {"a", false}},
-         &SourcePlaces::memberLoads,
-         ReadMemberLoad,
-         Reserve<&Model::memberLoads>},
-        {"PESO_PROPRIO",
-         {{"caso", false}, {"fattore", true}},
-         &SourcePlaces::selfWeights,
-         ReadSelfWeight,
-         Reserve<&Model::selfWeights>},
-        {"COMBINAZIONI",
-         {{"nome", true}, {"caso", true}, {"coefficiente", true}},
-         &SourcePlaces::combinations,
-         ReadCombinationTerm,
-         Reserve<&Model::combinations>},
+        SectionOf<&Model::nodes>("NODI", kRequiredSection, &SourcePlaces::nodes,
+                                 {{"id", kRequired, Id<&Node::id>},
+                                  {"x", kRequired, Number<&Node::x, Bound::kAny>},
+                                  {"y", kRequired, Number<&Node::y, Bound::kAny>}}),
+        SectionOf<&Model::materials>(
+            "MATERIALI", kRequiredSection, &SourcePlaces::materials,
+            {{"id", kRequired, Id<&Material::id>},
+             {"E", kRequired, Number<&Material::E, Bound::kPositive>},
+             {"G", Need::kAlternative, Number<&Material::G, Bound::kPositive>},
+             {"nu", Need::kAlternative, cell::ShearModulusFromPoisson},
+             {"gamma", kOptional, NumberOrZero<&Material::gamma, Bound::kNotNegative>}}),
+        SectionOf<&Model::sections>(
+            "SEZIONI", kRequiredSection, &SourcePlaces::sections,
+            {{"id", kRequired, Id<&Section::id>},
+             {"A", kRequired, Number<&Section::A, Bound::kPositive>},
+             {"I", kRequired, Number<&Section::I, Bound::kPositive>},
+             {"As", kOptional, NumberOrZero<&Section::As, Bound::kNotNegative>}}),
+        SectionOf<&Model::members>("ASTE", kRequiredSection, &SourcePlaces::members,
+                                   {{"id", kRequired, Id<&Member::id>},
+                                    {"nodo_i", kRequired, Id<&Member::nodeI>},
+                                    {"nodo_j", kRequired, Id<&Member::nodeJ>},
+                                    {"materiale", kRequired, Id<&Member::material>},
+                                    {"sezione", kRequired, Id<&Member::section>},
+                                    {"cerniera_i", kOptional, Flag<&Member::hingeI>},
+                                    {"cerniera_j", kOptional, Flag<&Member::hingeJ>}}),
+        SectionOf<&Model::restraints>("VINCOLI", kOptionalSection, &SourcePlaces::restraints,
+                                      {{"nodo", kRequired, Id<&Restraint::node>},
+                                       {"ux", kOptional, Flag<&Restraint::ux>},
+                                       {"uy", kOptional, Flag<&Restraint::uy>},
+                                       {"rz", kOptional, Flag<&Restraint::rz>}}),
+        SectionOf<&Model::springs>(
+            "MOLLE", kOptionalSection, &SourcePlaces::springs,
+            {{"nodo", kRequired, Id<&Spring::node>},
+             {"kx", kOptional, NumberOrZero<&Spring::kx, Bound::kNotNegative>},
+             {"ky", kOptional, NumberOrZero<&Spring::ky, Bound::kNotNegative>},
+             {"kr", kOptional, NumberOrZero<&Spring::kr, Bound::kNotNegative>}}),
+        SectionOf<&Model::settlements>(
+            "CEDIMENTI", kOptionalSection, &SourcePlaces::settlements,
+            {{"caso", kOptional, LoadCase<&Settlement::loadCase>},
+             {"nodo", kRequired, Id<&Settlement::node>},
+             {"ux", kOptional, NumberOrZero<&Settlement::ux, Bound::kAny>},
+             {"uy", kOptional, NumberOrZero<&Settlement::uy, Bound::kAny>},
+             {"rz", kOptional, NumberOrZero<&Settlement::rz, Bound::kAny>}}),
+        SectionOf<&Model::nodalLoads>(
+            "CARICHI_NODALI", kOptionalSection, &SourcePlaces::nodalLoads,
+            {{"caso", kOptional, LoadCase<&NodalLoad::loadCase>},
+             {"nodo", kRequired, Id<&NodalLoad::node>},
+             {"Fx", kOptional, NumberOrZero<&NodalLoad::Fx, Bound::kAny>},
+             {"Fy", kOptional, NumberOrZero<&NodalLoad::Fy, Bound::kAny>},
+             {"Mz", kOptional, NumberOrZero<&NodalLoad::Mz, Bound::kAny>}}),
+        SectionOf<&Model::memberLoads>(
+            "CARICHI_ASTE", kOptionalSection, &SourcePlaces::memberLoads,
+            {{"caso", kOptional, LoadCase<&MemberLoad::loadCase>},
+             {"asta", kRequired, Id<&MemberLoad::member>},
+             {"tipo", kRequired, cell::OneOf<&MemberLoad::kind, kMemberLoadKinds>},
+             {"direzione", kRequired, cell::OneOf<&MemberLoad::direction, kLoadDirections>},
+             {"q_i", kRequired, Number<&MemberLoad::qi, Bound::kAny>},
+             {"q_j", kOptional, cell::EndIntensity},
+             {"a", kOptional, cell::PointPlace}}),
+        SectionOf<&Model::selfWeights>(
+            "PESO_PROPRIO", kOptionalSection, &SourcePlaces::selfWeights,
+            {{"caso", kOptional, LoadCase<&SelfWeight::loadCase>},
+             {"fattore", kRequired, Number<&SelfWeight::factor, Bound::kAny>}}),
+        SectionOf<&Model::combinations>(
+            "COMBINAZIONI", kOptionalSection, &SourcePlaces::combinations,
+            {{"nome", kRequired, cell::Name<&CombinationTerm::combination>},
+             {"caso", kRequired, cell::Name<&CombinationTerm::loadCase>},
+             {"coefficiente", kRequired, Number<&CombinationTerm::coefficient, Bound::kAny>}}),
     };
     return sections;
 }
@@ -612,17 +632,24 @@ class SectionReader {
                 places.columns.emplace_back(name, column);
             }
         }
+        bool hasAlternatives = false;
+        bool alternativePresent = false;
         for (std::size_t k = 0; k < layout_->columns.size(); ++k) {
-            if (layout_->columns[k].required && cellOfColumn_[k] < 0) {
+            const Need need = layout_->columns[k].need;
+            if (need == Need::kRequired && cellOfColumn_[k] < 0) {
                 faults_.Add(row.line, 0,
                             "nella sezione " + std::string(layout_->name) + " manca la colonna \"" +
                                 std::string(layout_->columns[k].name) + "\"");
                 complete = false;
             }
+            hasAlternatives = hasAlternatives || need == Need::kAlternative;
+            alternativePresent =
+                alternativePresent || (need == Need::kAlternative && cellOfColumn_[k] >= 0);
         }
-        // MATERIALI needs one of its columns G (third) and nu (fourth).
-        if (layout_->name == "MATERIALI" && cellOfColumn_[2] < 0 && cellOfColumn_[3] < 0) {
-            faults_.Add(row.line, 0, "nella sezione MATERIALI manca la colonna \"G\" o \"nu\"");
+        if (hasAlternatives && !alternativePresent) {
+            faults_.Add(row.line, 0,
+                        "nella sezione " + std::string(layout_->name) + " manca la colonna \"" +
+                            AlternativeNames(layout_->columns, "\" o \"") + "\"");
             complete = false;
         }
         // Rows under a header that cannot be read would only repeat its fault.
@@ -666,8 +693,8 @@ class SectionReader {
                                 "\"");
             }
         }
-        RowReader reader(*layout_, cellOfColumn_, row, separator_, faults_);
-        if (layout_->read(reader, state_)) {
+        RowReader reader(layout_->columns, cellOfColumn_, row, separator_, faults_, state_);
+        if (layout_->read(reader)) {
             SectionPlaces& places = read_.places.*layout_->places;
             places.rows.push_back(row.line);
             places.faulty.push_back(!reader.Ok());
@@ -717,10 +744,9 @@ SpreadsheetRead ReadSpreadsheet(std::string_view bytes, const std::string& fileN
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         faults.Add(0, 0, "il file e' vuoto");
     } else {
-        for (const std::string_view name : {"NODI", "MATERIALI", "SEZIONI", "ASTE"}) {
-            const SectionLayout& layout = *FindSection(name);
-            if ((read.places.*layout.places).row == 0) {
-                faults.Add(0, 0, "manca la sezione " + std::string(name));
+        for (const SectionLayout& layout : Sections()) {
+            if (layout.required && (read.places.*layout.places).row == 0) {
+                faults.Add(0, 0, "manca la sezione " + std::string(layout.name));
             }
         }
     }

@@ -195,7 +195,7 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
              {"a", kNum},
              {"  caso", 6}});
     for (const MemberLoad& l : m.memberLoads) {
-        t.Int(l.member).Cell(KindWord(l.kind), kFlag).Cell(DirectionWord(l.direction), kFlag);
+        t.Int(l.member).Cell(LoadWord(l.kind), kFlag).Cell(LoadWord(l.direction), kFlag);
         t.Number(l.qi).Number(l.qj).Number(l.a).Text(l.loadCase).End();
     }
     Heading(writer, "PESO_PROPRIO", m.selfWeights.size(), {{"fattore", kNum}, {"  caso", 6}});

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "model/id_index.h"
+#include "model/member_length.h"
 
 namespace orv::solver {
 
@@ -115,6 +116,7 @@ class Builder {
             sections[s.id] = &s;
         }
         memberIndex_ = model::IdIndex(model_.members, [](const model::Member& m) { return m.id; });
+        const model::MemberLengthRule lengthRule(model_.nodes);
         frame_.members.reserve(model_.members.size());
         for (const model::Member& m : model_.members) {
             const std::string where = "Asta " + Text(m.id);
@@ -139,8 +141,8 @@ class Builder {
             const FrameNode& j = frame_.nodes[member.nodeJ];
             const double dx = j.x - i.x;
             const double dy = j.y - i.y;
-            const double length = std::sqrt(dx * dx + dy * dy);
-            if (!(length > 0.0)) {
+            const double length = model::MemberLength(dx, dy);
+            if (!lengthRule.Sound(length)) {
                 throw ModelError(where + ": lunghezza nulla (nodi coincidenti).");
             }
             if (!(mat.E > 0.0) || !(sec.A > 0.0) || !(sec.I > 0.0) || !std::isfinite(mat.E) ||

@@ -14,19 +14,21 @@ namespace orv::model {
 namespace {
 
 // A model with an item of every kind, odd texts and numbers that are hard to write exactly.
+// Every field of every kind differs from its default in some item (the dialect too, though no
+// spreadsheet writes that pair): a field that the file forgets cannot read back equal.
 Model SampleModel() {
     Model m;
     m.sourceFile = "telaio \"nuovo\" \\ prova.csv";
-    m.dialect = {';', ','};
+    m.dialect = {',', ','};
     m.nodes = {{1, 0.0, 0.0}, {2, 0.1, 3.0000000000000004}, {7, -1e-310, 1.7976931348623157e308}};
     m.materials = {{1, 210e6, 210e6 / 2.6, 78.5}};
-    m.sections = {{3, 0.0042, 1.2345678901234567e-5, 0.0}};
+    m.sections = {{3, 0.0042, 1.2345678901234567e-5, 0.0035}};
     m.members = {{10, 1, 2, 1, 3, false, true}, {11, 2, 7, 1, 3, true, false}};
     m.restraints = {{1, true, true, true}};
-    m.springs = {{7, 0.0, 1e4, 0.0}};
+    m.springs = {{7, 2.5e3, 1e4, 0.0}, {2, 0.0, 0.0, 7.5e2}};
     m.loadCases = {"G1", "Q \"vento\"\nriga", "caff\xc3\xa8"};
-    m.settlements = {{"G1", 1, 0.0, -0.01, 0.0}};
-    m.nodalLoads = {{"Q \"vento\"\nriga", 2, 10.0, -0.0, 1.0 / 3.0}};
+    m.settlements = {{"G1", 1, 0.002, -0.01, -1e-3}};
+    m.nodalLoads = {{"Q \"vento\"\nriga", 2, 10.0, -0.0, 1.0 / 3.0}, {"G1", 7, 0.0, -20.0, 0.0}};
     m.memberLoads = {
         {"G1", 10, MemberLoadKind::kDistributed, LoadDirection::kGlobalY, -5, -7, 0},
         {"caff\xc3\xa8", 11, MemberLoadKind::kPoint, LoadDirection::kLocalX, 2, 0, 1.5},
@@ -124,7 +126,7 @@ TEST(InputFile, RefusalsSayWhy) {
         {"ORVANDIS-INPUT 2\nsource \"x\"\n", "versione 2 del formato, questo solutore legge la "
                                              "versione 1"},
         {good.substr(0, good.find("members")), "troncato: manca \"members\""},
-        {good + "altro\n", "riga 42: testo dopo \"end\""},
+        {good + "altro\n", "riga 44: testo dopo \"end\""},
         {"ORVANDIS-INPUT 1\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n",
          "riga 5: x non e' un numero: \"0,5\""},
         {"ORVANDIS-INPUT 1\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n",

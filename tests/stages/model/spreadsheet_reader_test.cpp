@@ -10,7 +10,9 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// A portal frame with an item in every section; numbers written with a decimal point.
+// A portal frame with an item in every section, every field given a value other than its
+// default in some row, so that a column read into the wrong field shows; numbers written with a
+// decimal point.
 const Rows kPortal = {
     {"NODI"},
     {"id", "x", "y"},
@@ -22,10 +24,10 @@ const Rows kPortal = {
     {"1", "2.1e8", "0.25", "78.5"},
     {"SEZIONI"},
     {"id", "A", "I", "As"},
-    {"5", "0.01", "1.5e-4", ""},
+    {"5", "0.01", "1.5e-4", "0.0083"},
     {"ASTE"},
     {"id", "nodo_i", "nodo_j", "materiale", "sezione", "cerniera_i", "cerniera_j"},
-    {"1", "1", "2", "1", "5", "", ""},
+    {"1", "1", "2", "1", "5", "1", ""},
     {"2", "2", "3", "1", "5", "0", "1"},
     {"VINCOLI"},
     {"nodo", "ux", "uy", "rz"},
@@ -34,12 +36,14 @@ const Rows kPortal = {
     {"MOLLE"},
     {"nodo", "kx", "ky", "kr"},
     {"3", "1000", "", ""},
+    {"2", "", "2500", "1.5e4"},
     {"CEDIMENTI"},
     {"caso", "nodo", "ux", "uy", "rz"},
-    {"G", "1", "", "-0.01", ""},
+    {"G", "1", "0.002", "-0.01", "-0.001"},
     {"CARICHI_NODALI"},
     {"caso", "nodo", "Fx", "Fy", "Mz"},
     {"Q vento", "2", "10.5", "", "-2"},
+    {"G", "3", "", "-4", ""},
     {"CARICHI_ASTE"},
     {"caso", "asta", "tipo", "direzione", "q_i", "q_j", "a"},
     {"G", "2", "distribuito", "Y", "-5", "", ""},
@@ -57,12 +61,12 @@ Model PortalModel() {
     Model m;
     m.nodes = {{1, 0, 0}, {2, 0, 3.5}, {3, 4.25, 3.5}};
     m.materials = {{1, 2.1e8, 2.1e8 / 2.5, 78.5}};
-    m.sections = {{5, 0.01, 1.5e-4, 0}};
-    m.members = {{1, 1, 2, 1, 5, false, false}, {2, 2, 3, 1, 5, false, true}};
+    m.sections = {{5, 0.01, 1.5e-4, 0.0083}};
+    m.members = {{1, 1, 2, 1, 5, true, false}, {2, 2, 3, 1, 5, false, true}};
     m.restraints = {{1, true, true, true}, {3, false, true, false}};
-    m.springs = {{3, 1000, 0, 0}};
-    m.settlements = {{"G", 1, 0, -0.01, 0}};
-    m.nodalLoads = {{"Q vento", 2, 10.5, 0, -2}};
+    m.springs = {{3, 1000, 0, 0}, {2, 0, 2500, 1.5e4}};
+    m.settlements = {{"G", 1, 0.002, -0.01, -0.001}};
+    m.nodalLoads = {{"Q vento", 2, 10.5, 0, -2}, {"G", 3, 0, -4, 0}};
     m.memberLoads = {{"G", 2, MemberLoadKind::kDistributed, LoadDirection::kGlobalY, -5, -5, 0},
                      {"Q vento", 1, MemberLoadKind::kPoint, LoadDirection::kLocalY, 3, 0, 1.75}};
     m.selfWeights = {{"G", 1}};
