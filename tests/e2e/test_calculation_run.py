@@ -1,21 +1,26 @@
 """End-to-end checks of a whole calculation run in a package folder of its own.
 
 Usage: test_calculation_run.py --cmake PATH --build-dir DIR --stage-files PATH
-                               --stage-fails PATH --stage-scrolls PATH [--wine]
+                               --stage-fails PATH --stage-scrolls PATH
+                               [--stage-waits PATH | --wine]
 
 The build is installed once into a package folder (cmake --install); each check copies it, puts
 the test suite's stage programs in place of the preprocessor and the solver, starts orvandis
 from a shell in a tmux pane of fixed size and drives it like a user: the Enter prompts are
 answered, the pane's cells and colours are read, the results folder and the exit code checked.
 With --wine the programs are the Windows builds, run under Wine with a fresh prefix of their own.
+The stage that waits (Linux only) keeps running, with a helper process of its own, until keys
+are typed; it serves the checks of keys typed ahead and of signals sent to the launcher.
 """
 
 import os
 import shutil
+import signal
 import stat
 import tempfile
 import unittest
 
+import processes
 from e2e_platform import InstalledPackage, LauncherPlatform, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
 
@@ -47,6 +52,8 @@ BOOT_SUBJECTS = [
 # A whole run takes its paced log (twelve lines at half a second), tones and the children.
 RUN_TIMEOUT = 60.0
 FAILED_RUN = 1
+STAGE_WAITING = "Stage: waiting."
+LINUX_ONLY = "a check of the Linux program's terminal and signals"
 
 
 class Platform(LauncherPlatform):
@@ -250,6 +257,47 @@ class CalculationRunTest(unittest.TestCase):
         self.assert_closing_lines(screen, last_row - 4, SUCCESS, LIGHT_GREEN)
         self.assertEqual(code, 0)
 
+    def start_waiting_stage(self):
+        """A run whose preprocessor waits, with its helper, until two keys are typed; returns
+        the terminal, the package and the stage's two processes once both run."""
+        package = self.package_with(preproc="waits")
+        stage = os.path.join(package, "preproc.exe")
+        self.addCleanup(processes.kill_all, stage)
+        terminal = self.start_run(package)
+        self.answer_first_prompt(terminal)
+        terminal.wait_for(lambda s: s.text(0) == STAGE_WAITING, "the waiting stage")
+        running = processes.wait_for_running(stage, 2, RUN_TIMEOUT)
+        self.assertEqual(len(running), 2, "the stage and its helper")
+        return terminal, package, running
+
+    def test_keys_typed_while_a_stage_runs_wait_unseen_for_the_closing_prompt(self):
+        if PLATFORM.wine:
+            self.skipTest(LINUX_ONLY)
+        terminal, package, stage = self.start_waiting_stage()
+        terminal.type_text("q")
+        terminal.press("Enter")
+        # Nothing more is typed: the Enter typed ahead answers the closing prompt.
+        self.assertEqual(terminal.exit_code(self.command_line, RUN_TIMEOUT), 0)
+        screen = terminal.wait_for_prompt()
+        self.assertEqual([screen.text(row) for row in range(3)],
+                         [STAGE_WAITING, "Stage: done.", "Stage: files written."], screen)
+        self.assertEqual([screen.text(row) for row in [5, 7, 9]],
+                         [SUCCESS, REMINDER, LAST_PROMPT + "q"], screen)
+
+    def test_a_signal_to_the_launcher_alone_ends_the_running_stage_first(self):
+        if PLATFORM.wine:
+            self.skipTest(LINUX_ONLY)
+        for number in [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]:
+            with self.subTest(signal=number.name):
+                terminal, package, stage = self.start_waiting_stage()
+                [launcher] = processes.running_program(os.path.join(package, PLATFORM.program))
+                os.kill(launcher, number)
+                # Waited for in /proc: an interactive shell breaks off its command line after a
+                # program ended by SIGINT, so the exit code is not written.
+                self.assertEqual(processes.still_alive([launcher], RUN_TIMEOUT), [])
+                self.assertEqual(processes.still_alive(stage, 1.0), [], "stage processes left")
+                self.assertEqual(self.results(package), ["Dati_RAM.txt"], "no result written")
+
     def test_a_cmd_exe_in_the_current_directory_is_not_run(self):
         package = self.package_with()
         if PLATFORM.wine:
@@ -279,6 +327,7 @@ def main():
     InstalledPackage.add_arguments(parser)
     for kind in ["files", "fails", "scrolls"]:
         parser.add_argument(f"--stage-{kind}", required=True)
+    parser.add_argument("--stage-waits")
     options, rest = parser.parse_known_args()
     PLATFORM = Platform(options)
     run_checks(rest, *PLATFORM.set_ups())

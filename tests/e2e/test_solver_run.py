@@ -11,10 +11,16 @@ Windows builds, run under Wine with a fresh prefix of their own.
 """
 
 import os
+import signal
+import sys
 import unittest
 
+import processes
 from e2e_platform import InstalledPackage, LauncherPlatform, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+from frame_bench import write_frame  # noqa: E402  (the benchmark's frames, found beside it)
 
 FIRST_PROMPT = "              Premere INVIO per passare al PRE-PROCESSING del file .csv."
 LAST_PROMPT = "    Premere INVIO per chiudere ORVANDIS e vedere i Risultati."
@@ -136,6 +142,31 @@ class SolverRunTest(unittest.TestCase):
         results = self.results(folder)
         for name in ["risultati.csv", "risultati.txt", "telaio.svg"]:
             self.assertNotIn(name, results)
+
+    def test_the_solver_ends_with_the_launcher_killed_while_it_solves(self):
+        if PLATFORM.wine:
+            self.skipTest("a signal sent to the Linux program alone")
+        folder = self.package()
+        # A frame that takes the solver seconds.
+        write_frame(os.path.join(folder, "telaio.csv"), 1000, 100)
+        solver = os.path.join(folder, "solutore.exe")
+        self.addCleanup(processes.kill_all, solver)
+        terminal = PLATFORM.terminal()
+        self.addCleanup(terminal.close)
+        terminal.start(PLATFORM.command(folder, PLATFORM.program))
+        terminal.wait_for(lambda s: s.find_row(FIRST_PROMPT) is not None, "first prompt",
+                          RUN_TIMEOUT)
+        terminal.press("Enter")
+        solving = processes.wait_for_running(solver, 1, RUN_TIMEOUT)
+        self.assertEqual(len(solving), 1, "the solver runs")
+        [launcher] = processes.running_program(os.path.join(folder, PLATFORM.program))
+
+        os.kill(launcher, signal.SIGTERM)
+        self.assertEqual(processes.still_alive([launcher], RUN_TIMEOUT), [])
+        self.assertEqual(processes.still_alive(solving, 1.0), [], "the solver runs on")
+        # Nothing is left that could write them.
+        for name in ["risultati.csv", "risultati.txt", "telaio.svg"]:
+            self.assertNotIn(name, self.results(folder))
 
     def run_solver(self, folder):
         """Runs solutore.exe alone in `folder`: its exit code and the screen after it."""

@@ -1,7 +1,9 @@
 #include "platform/posix/posix_system.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/posix/program_search.h"
+#include "platform/posix/running_child.h"
 #include "platform/posix/windows_command_line.h"
 
 extern char** environ;
@@ -23,6 +26,25 @@ constexpr std::uint32_t kErrorGenFailure = 31;
 std::string_view PathVariable() {
     const char* path = std::getenv("PATH");
     return path != nullptr ? path : "";
+}
+
+// Starts `program` in a process group of its own with this process's signal mask; returns the
+// errno value of a failed start.
+int SpawnInGroupOfItsOwn(pid_t& child, const std::string& program, char* const argv[],
+                         const sigset_t& signalMask) {
+    posix_spawnattr_t attributes;
+    int error = ::posix_spawnattr_init(&attributes);
+    if (error != 0)
+        return error;
+    error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    if (error == 0)
+        error = ::posix_spawnattr_setpgroup(&attributes, 0);
+    if (error == 0)
+        error = ::posix_spawnattr_setsigmask(&attributes, &signalMask);
+    if (error == 0)
+        error = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    return error;
 }
 
 } // namespace
@@ -81,9 +103,17 @@ std::uint32_t PosixSystem::CreateProcess(std::string_view applicationName,
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    // Signals are held back until the child is known as the running one, so that one that ends
+    // this program cannot leave the child behind.
+    sigset_t everySignal;
+    sigset_t signalMask;
+    sigfillset(&everySignal);
+    ::pthread_sigmask(SIG_BLOCK, &everySignal, &signalMask);
     pid_t child = 0;
-    const int error =
-        ::posix_spawn(&child, program->c_str(), nullptr, nullptr, argv.data(), environ);
+    const int error = SpawnInGroupOfItsOwn(child, *program, argv.data(), signalMask);
+    if (error == 0)
+        SetRunningChild(child);
+    ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
     if (error != 0)
         return WindowsStartError(error);
     started = {static_cast<SystemHandle>(child), 0};
@@ -92,12 +122,16 @@ std::uint32_t PosixSystem::CreateProcess(std::string_view applicationName,
 
 void PosixSystem::WaitForProcess(SystemHandle process) {
     const auto child = static_cast<pid_t>(process);
-    int status = 0;
-    pid_t ended = 0;
+    // The ended child is left unreaped until it is no longer the running one, so that its process
+    // id cannot be another's when a signal handler passes a signal on.
+    siginfo_t ending{};
+    int waited = 0;
     do {
-        ended = ::waitpid(child, &status, 0);
-    } while (ended < 0 && errno == EINTR);
-    if (ended == child)
+        waited = ::waitid(P_PID, static_cast<id_t>(child), &ending, WEXITED | WNOWAIT);
+    } while (waited < 0 && errno == EINTR);
+    SetRunningChild(0);
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child)
         endings_[child] = status;
 }
 

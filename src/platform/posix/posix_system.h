@@ -19,7 +19,9 @@ class PosixSystem final : public SystemPort {
     bool CreateDirectory(std::string_view path) override;
     bool DeleteFile(std::string_view path) override;
     std::string CommandInterpreterPath() override;
-    // The child runs in this terminal, in this process group, with its standard handles.
+    // The child runs in this terminal with its standard handles, in a process group of its own
+    // (a background group of the terminal), as the running child that a signal ending this
+    // program ends first.
     std::uint32_t CreateProcess(std::string_view applicationName, std::string_view commandLine,
                                 ProcessInformation& started) override;
     void WaitForProcess(SystemHandle process) override;

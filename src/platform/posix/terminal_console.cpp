@@ -307,8 +307,10 @@ void TerminalConsole::LendToChild() {
         Emit(bytes);
     }
     if (hasTerminalMode_) {
-        termios childMode = foundMode_;
-        ApplyProcessedInput(childMode, (inputMode_ & kEnableProcessedInput) != 0, foundMode_);
+        termios childMode = programMode_;
+        // The child's process group is not the terminal's foreground group, which "tostop"
+        // would stop at its first output.
+        childMode.c_lflag &= ~static_cast<tcflag_t>(TOSTOP);
         // TCSADRAIN: the program's last output is out before the child's begins.
         ::tcsetattr(replyFd_, TCSADRAIN, &childMode);
     }

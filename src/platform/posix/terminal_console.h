@@ -86,9 +86,10 @@ class TerminalConsole final : public ConsolePort {
     }
     void CloseBeepDevice() override { speaker_.Close(); }
 
-    // While a child runs the terminal has the settings found at start-up (the terminal's own
-    // output processing and line editing, for programs that expect them) with the interrupt and
-    // suspend keys as the program's input mode has them, and the terminal's default colours.
+    // While a child runs the terminal keeps the program's input settings, as a console keeps its
+    // input mode: keys typed meanwhile are neither echoed nor translated and wait for the
+    // program's next read, the interrupt and suspend keys stay as the program's input mode has
+    // them. The output keeps the settings found at start-up, with the terminal's default colours.
     void LendToChild() override;
     // The program's settings back; the child moved the cursor, so it is asked for again.
     void TakeBackFromChild() override;

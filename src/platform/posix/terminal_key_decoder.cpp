@@ -11,8 +11,8 @@ namespace orv::platform::posix {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// Longer than any key's sequence: a run of parameter bytes this long is not a key.
-constexpr std::size_t kLongestSequence = 32;
+// More parameter and intermediate bytes than any key's sequence has: such a sequence is no key.
+constexpr std::size_t kTooManyForAKey = 32;
 
 struct Key {
     std::uint16_t virtualKey;
@@ -32,10 +32,12 @@ InputRecord Record(const Key& key) {
 
 // What the bytes at the start of the held input are.
 struct Parsed {
-    enum class Kind { kKey, kNeedMore, kUnknown };
+    // kOverlong: the beginning of a sequence too long to be a key, dropped with the rest of it.
+    enum class Kind { kKey, kNeedMore, kUnknown, kOverlong };
     Kind kind;
-    std::size_t length = 0; // bytes taken by a key or dropped as unknown
+    std::size_t length = 0; // bytes taken by a key or dropped
     Key key{};
+    SequencePart partReached{}; // where an overlong sequence's next byte falls
 };
 
 Parsed NeedMore() {
@@ -46,6 +48,9 @@ Parsed Unknown(std::size_t length) {
 }
 Parsed Found(std::size_t length, Key key) {
     return {Parsed::Kind::kKey, length, key};
+}
+Parsed Overlong(std::size_t length, SequencePart partReached) {
+    return {Parsed::Kind::kOverlong, length, {}, partReached};
 }
 
 // Printable ASCII by scan code on a US keyboard, without and with Shift.
@@ -276,21 +281,50 @@ std::vector<int> Parameters(std::string_view text) {
     return numbers;
 }
 
+bool IsFinalByte(char byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+// Scans the parameter bytes and then the intermediate bytes of a sequence from `at`, where its
+// part `part` goes on: where that run ends, and the part it ended in.
+struct SequenceRun {
+    std::size_t end;
+    SequencePart part;
+};
+SequenceRun ScanSequenceRun(std::string_view bytes, std::size_t at, SequencePart part) {
+    if (part == SequencePart::kParameters) {
+        while (at < bytes.size() && bytes[at] >= 0x30 && bytes[at] <= 0x3F) {
+            ++at;
+        }
+        if (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) {
+            part = SequencePart::kIntermediates;
+        }
+    }
+    if (part == SequencePart::kIntermediates) {
+        while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) {
+            ++at;
+        }
+    }
+    return {at, part};
+}
+
 // ESC [ (or ESC O) parameters, intermediates and a final byte; `start` is where the parameters
 // begin.
 Parsed ParseSequence(std::string_view bytes, std::size_t start, bool singleShift) {
-    std::size_t at = start;
-    while (at < bytes.size() && bytes[at] >= 0x30 && bytes[at] <= 0x3F) {
-        ++at;
-    }
-    while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) {
-        ++at;
+    const SequenceRun run = ScanSequenceRun(bytes, start, SequencePart::kParameters);
+    const std::size_t at = run.end;
+    if (run.end - start >= kTooManyForAKey) {
+        // Dropped whole, however its bytes arrive: what is held now, the rest as it comes.
+        if (at >= bytes.size()) {
+            return Overlong(at, run.part);
+        }
+        return Unknown(IsFinalByte(bytes[at]) ? at + 1 : at);
     }
     if (at >= bytes.size()) {
-        return at >= kLongestSequence ? Unknown(at) : NeedMore();
+        return NeedMore();
     }
     const char final = bytes[at];
-    if (final < 0x40 || final > 0x7E) {
+    if (!IsFinalByte(final)) {
         return Unknown(at); // broken off: the byte that broke it starts afresh
     }
     const std::size_t length = at + 1;
@@ -362,6 +396,7 @@ void TerminalKeyDecoder::Feed(std::string_view bytes) {
 }
 
 void TerminalKeyDecoder::TimeOut() {
+    overlongPart_.reset(); // the overlong sequence was cut short: what comes next starts afresh
     Decode(true);
 }
 
@@ -374,16 +409,33 @@ InputRecord TerminalKeyDecoder::TakeKey() {
 void TerminalKeyDecoder::Decode(bool timedOut) {
     std::string_view rest = held_;
     while (!rest.empty()) {
+        if (overlongPart_) {
+            rest.remove_prefix(DropRestOfOverlongSequence(rest));
+            continue;
+        }
         const Parsed parsed = Parse(rest, timedOut);
         if (parsed.kind == Parsed::Kind::kNeedMore) {
             break;
         }
         if (parsed.kind == Parsed::Kind::kKey) {
             keys_.push_back(Record(parsed.key));
+        } else if (parsed.kind == Parsed::Kind::kOverlong) {
+            overlongPart_ = parsed.partReached;
         }
         rest.remove_prefix(parsed.length);
     }
     held_ = std::string(rest);
+}
+
+std::size_t TerminalKeyDecoder::DropRestOfOverlongSequence(std::string_view bytes) {
+    const SequenceRun run = ScanSequenceRun(bytes, 0, *overlongPart_);
+    if (run.end == bytes.size()) {
+        overlongPart_ = run.part;
+        return run.end;
+    }
+    overlongPart_.reset();
+    // Its final byte goes with it; any other byte broke it off and starts afresh.
+    return IsFinalByte(bytes[run.end]) ? run.end + 1 : run.end;
 }
 
 } // namespace orv::platform::posix

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "platform/posix/running_child.h"
 #include "platform/posix/terminal_reset.h"
 
 namespace orv::platform::posix {
@@ -37,6 +38,8 @@ void OnTerminationSignal(int signalNumber) {
         errno = savedErrno;
         return;
     }
+    // A child in its own process group does not see a signal sent to this program alone.
+    EndRunningChild(signalNumber);
     RescueTerminal();
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;

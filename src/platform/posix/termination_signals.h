@@ -1,5 +1,6 @@
 // The signals that end the program (hang-up, termination, quit, interrupt) as console control
-// events, with the terminal put back before the process dies.
+// events, with the running child program ended and the terminal put back before the process
+// dies.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,9 @@ struct TerminalRescue {
 std::uint32_t ControlEventForSignal(int signalNumber);
 
 // Installs the handlers and pushes their removal onto `undo`. Each signal is first offered to the
-// control handler; when it is not handled, the terminal is rescued and the signal's default
-// action ends the process. One console owns the handlers at a time.
+// control handler; when it is not handled, the running child program ends first (the signal is
+// passed on to it), then the terminal is rescued and the signal's default action ends the
+// process. One console owns the handlers at a time.
 void InstallTerminationSignals(const TerminalRescue& rescue, UndoStack& undo);
 
 // The handler that signals are offered to; null for none.

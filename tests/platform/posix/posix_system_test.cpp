@@ -123,6 +123,16 @@ TEST_F(PosixSystemTest, AChildEndedByASignalHasANonZeroCode) {
     EXPECT_EQ(Run("killed"), 128 + SIGTERM);
 }
 
+TEST_F(PosixSystemTest, AChildRunsInAProcessGroupOfItsOwn) {
+    WriteProgram(work / "group.exe", 0, "echo $$ $(cut -d' ' -f5 /proc/$$/stat) > group.txt");
+    EXPECT_EQ(Run("group"), 0);
+    pid_t child = 0;
+    pid_t group = 0;
+    std::ifstream(work / "group.txt") >> child >> group;
+    EXPECT_NE(child, 0);
+    EXPECT_EQ(group, child);
+}
+
 TEST_F(PosixSystemTest, ADirectoryIsMadeOnceAndNotOverAFile) {
     EXPECT_TRUE(system.CreateDirectory("RISULTATI"));
     EXPECT_TRUE(fs::is_directory(work / "RISULTATI"));

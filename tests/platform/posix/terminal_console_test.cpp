@@ -350,9 +350,9 @@ TEST(TerminalConsoleTest, InputElsewhereLeavesTheCursorToTheControllingTerminalO
             EXPECT_EQ(TypedKeys(console, 0), "") << "keys at the terminal are not the input";
             EXPECT_EQ(terminal.ProgramMode().c_lflag & ECHO, sameTerminal ? 0u : ECHO);
             console.LendToChild();
-            EXPECT_NE(terminal.ProgramMode().c_lflag & ECHO, 0u) << "a child gets it as found";
+            EXPECT_EQ(terminal.ProgramMode().c_lflag & ECHO, sameTerminal ? 0u : ECHO)
+                << "a child gets it as the program keeps it";
             console.TakeBackFromChild();
-            EXPECT_EQ(terminal.ProgramMode().c_lflag & ECHO, sameTerminal ? 0u : ECHO);
         }
         EXPECT_NE(terminal.ProgramMode().c_lflag & ECHO, 0u);
     }

@@ -64,16 +64,15 @@ KeyEventRecord With(KeyEventRecord key, std::uint32_t state) {
     return key;
 }
 
-class TerminalKeyDecoderTest : public testing::TestWithParam<DecodeCase> {};
-
-// The bytes go the way the terminal console sends them: cursor reports are split off first.
-TEST_P(TerminalKeyDecoderTest, GivesTheKeyRecordsOfAConsole) {
+// The keys of `steps`, with the bytes going the way the terminal console sends them: cursor
+// reports are split off first.
+std::vector<KeyEventRecord> KeysOf(const std::vector<Step>& steps, int reportsAwaited) {
     TerminalInputSplitter splitter;
     TerminalKeyDecoder decoder;
-    for (int i = 0; i < GetParam().reportsAwaited; ++i) {
+    for (int i = 0; i < reportsAwaited; ++i) {
         splitter.ExpectReport();
     }
-    for (const Step& step : GetParam().steps) {
+    for (const Step& step : steps) {
         if (step.timeOut) {
             decoder.TimeOut();
             continue;
@@ -87,8 +86,25 @@ TEST_P(TerminalKeyDecoderTest, GivesTheKeyRecordsOfAConsole) {
         EXPECT_EQ(record.eventType, kKeyEvent);
         keys.push_back(record.key);
     }
-    EXPECT_EQ(keys, GetParam().keys);
     EXPECT_EQ(splitter.OutstandingReports(), 0);
+    return keys;
+}
+
+// ESC [ with `parameters`, then `rest`, between `before` and `after`.
+std::string Csi(std::string_view parameters, std::string_view rest, std::string_view before = "",
+                std::string_view after = "") {
+    std::string bytes(before);
+    bytes += "\x1b[";
+    bytes += parameters;
+    bytes += rest;
+    bytes += after;
+    return bytes;
+}
+
+class TerminalKeyDecoderTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TerminalKeyDecoderTest, GivesTheKeyRecordsOfAConsole) {
+    EXPECT_EQ(KeysOf(GetParam().steps, GetParam().reportsAwaited), GetParam().keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"SequenceCutShortIsDroppedAfterTheWait",
                    {"\x1b[1;5", Step::WaitRunsOut(), "a"},
                    {K('A', 30, 'a')}},
+        DecodeCase{"SequenceTooLongForAKeyCutShort",
+                   {Csi(std::string(40, '1'), ""), Step::WaitRunsOut(), "A"},
+                   {K('A', 30, 'A', kShiftPressed)}},
         DecodeCase{"Utf8BecomesTheWindows1252Character",
                    {"\xc3\xa8\xe2\x82\xac\xc2\xa0"},
                    {K(0, 0, '\xe8'), K(0, 0, '\x80'), K(0, 0, '\xa0')}},
@@ -170,6 +189,63 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\x1b[1;2R"},
                    {K(0x72, 61, 0, kShiftPressed)}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+struct SplitCase {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyEventRecord> keys;
+    int reportsAwaited = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const SplitCase& c) {
+    return out << c.name;
+}
+
+class KeySplitTest : public testing::TestWithParam<SplitCase> {};
+
+// The bytes arrive whole, cut in two at every place, and one byte a read.
+TEST_P(KeySplitTest, TheSameKeysHoweverTheBytesAreSplit) {
+    const std::string& bytes = GetParam().bytes;
+    EXPECT_EQ(KeysOf({bytes}, GetParam().reportsAwaited), GetParam().keys) << "read whole";
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+        EXPECT_EQ(KeysOf({bytes.substr(0, cut), bytes.substr(cut)}, GetParam().reportsAwaited),
+                  GetParam().keys)
+            << "cut after " << cut << " bytes";
+    }
+    std::vector<Step> oneByteEach;
+    for (const char byte : bytes) {
+        oneByteEach.emplace_back(std::string(1, byte));
+    }
+    EXPECT_EQ(KeysOf(oneByteEach, GetParam().reportsAwaited), GetParam().keys) << "one byte a read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, KeySplitTest,
+    testing::Values(SplitCase{"KeysOfSeveralBytes",
+                              "\x1b[1;5D\x1bOP\x1b[[A\x1b[3~\x1bx\xc3\xa8\x1b[Z",
+                              {With(kLeft, kLeftCtrlPressed), K(0x70, 59, 0), K(0x70, 59, 0),
+                               K(0x2E, 83, 0, kEnhancedKey), K('X', 45, 'x', kLeftAltPressed),
+                               K(0, 0, '\xe8'), K(9, 15, '\t', kShiftPressed)}},
+                    SplitCase{"LongestSequenceOfAKey",
+                              Csi(std::string(28, '0') + "1;5", "A"),
+                              {With(kUp, kLeftCtrlPressed)}},
+                    SplitCase{"SequenceTooLongForAKeyIsDroppedWhole",
+                              Csi(std::string(32, '1'), "A", "a", "b"),
+                              {K('A', 30, 'a'), K('B', 48, 'b')}},
+                    SplitCase{"TooLongWithIntermediateBytes",
+                              Csi(std::string(31, '1'), " !~", "", "b"),
+                              {K('B', 48, 'b')}},
+                    SplitCase{"TooLongAndBrokenOffByEnter",
+                              Csi(std::string(40, '2'), "\r"),
+                              {K(0x0D, 28, '\r')}},
+                    SplitCase{"TooLongAndBrokenOffByAParameterAfterAnIntermediate",
+                              Csi(std::string(32, '0'), "!1A"),
+                              {K('1', 2, '1'), K('A', 30, 'A', kShiftPressed)}},
+                    SplitCase{"CursorReportAmongKeys",
+                              "a\x1b[12;40R\x1b[1;2Hb",
+                              {K('A', 30, 'a'), With(kHome, kShiftPressed), K('B', 48, 'b')},
+                              1}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace posix
