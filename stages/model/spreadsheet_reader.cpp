@@ -277,6 +277,7 @@ template <typename Item> using CellReader = bool (*)(RowReader& row, std::size_t
 // The ways a cell fills a field of its item.
 namespace cell {
 
+// The item's own number, or a reference to another item.
 template <auto field, typename Item> bool Id(RowReader& row, std::size_t column, Item& item) {
     const std::optional<int> id = row.Id(column);
     item.*field = id.value_or(0);
@@ -389,6 +390,7 @@ SectionLayout SectionOf(std::string_view name, bool required, SectionPlaces Sour
         bool alternativeRead = false;
         for (std::size_t k = 0; k < columns.size(); ++k) {
             std::size_t read = k;
+            // The alternative columns are read as one, at the first of them: the one filled.
             if (columns[k].need == Need::kAlternative) {
                 if (std::exchange(alternativeRead, true)) {
                     continue;
