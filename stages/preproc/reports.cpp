@@ -113,11 +113,7 @@ std::string UnknownText(int unknown) {
     }
 }
 
-} // namespace
-
-void WriteModelReport(const Model& m, std::ostream& stream) {
-    BlockWriter writer(stream);
-    std::string& out = writer.text();
+void WriteSummary(const Model& m, std::string& out) {
     out += "PREPROCESSORE - IL MODELLO COME E' STATO LETTO\n\n";
     out += "File del modello: " + m.sourceFile + "\n";
     out += std::string("Separatore \"") + m.dialect.separator + "\", segno decimale \"" +
@@ -138,7 +134,9 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
     Count(out, "pesi propri", m.selfWeights.size());
     Count(out, "casi di carico", m.loadCases.size());
     Count(out, "termini di combinazione", m.combinations.size());
+}
 
+void WriteStructure(const Model& m, BlockWriter& writer) {
     Table t(writer);
     Heading(writer, "NODI", m.nodes.size(), {{"id", kId}, {"x", kNum}, {"y", kNum}});
     for (const Node& n : m.nodes) {
@@ -166,6 +164,10 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
         t.Int(a.id).Int(a.nodeI).Int(a.nodeJ).Int(a.material).Int(a.section);
         t.Flag(a.hingeI).Flag(a.hingeJ).End();
     }
+}
+
+void WriteSupports(const Model& m, BlockWriter& writer) {
+    Table t(writer);
     Heading(writer, "VINCOLI", m.restraints.size(),
             {{"nodo", kId}, {"ux", kFlag}, {"uy", kFlag}, {"rz", kFlag}});
     for (const Restraint& r : m.restraints) {
@@ -181,6 +183,11 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
     for (const Settlement& s : m.settlements) {
         t.Int(s.node).Number(s.ux).Number(s.uy).Number(s.rz).Text(s.loadCase).End();
     }
+}
+
+void WriteLoads(const Model& m, BlockWriter& writer) {
+    std::string& out = writer.text();
+    Table t(writer);
     Heading(writer, "CARICHI_NODALI", m.nodalLoads.size(),
             {{"nodo", kId}, {"Fx", kNum}, {"Fy", kNum}, {"Mz", kNum}, {"  caso", 6}});
     for (const NodalLoad& l : m.nodalLoads) {
@@ -211,6 +218,16 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
     for (const CombinationTerm& c : m.combinations) {
         t.Number(c.coefficient).Text(c.combination).Text(c.loadCase).End();
     }
+}
+
+} // namespace
+
+void WriteModelReport(const Model& m, std::ostream& stream) {
+    BlockWriter writer(stream);
+    WriteSummary(m, writer.text());
+    WriteStructure(m, writer);
+    WriteSupports(m, writer);
+    WriteLoads(m, writer);
 }
 
 void WriteCheckReport(const Model& m, const CheckOutcome& outcome, std::ostream& stream) {
