@@ -1,7 +1,9 @@
 // Time and peak memory of preproc.exe on generated regular frames: storeys x bays, fixed at the
 // base, a load on every beam and a wind force on every floor, written the way an Italian
-// spreadsheet writes them (";" and decimal commas). The program runs as the launcher runs it,
-// as a child in the model's folder; the figures are its own.
+// spreadsheet writes them (";" and decimal commas); then the smallest of them padded to 60 MB
+// with blank lines or with separators, whose cost must follow the file's size and not its
+// number of lines or cells. The program runs as the launcher runs it, as a child in the model's
+// folder; the figures are its own.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFrame(const fs::path& file, int storeys, int bays) {
+std::string FrameText(int storeys, int bays) {
     const int columns = bays + 1;
     const auto node = [columns](int floor, int column) { return floor * columns + column + 1; };
     std::string csv = "# Telaio regolare generato\nNODI\nid;x;y\n";
@@ -52,7 +54,17 @@ void WriteFrame(const fs::path& file, int storeys, int bays) {
     }
     csv += "PESO_PROPRIO\ncaso;fattore\nG1;1\n"
            "COMBINAZIONI\nnome;caso;coefficiente\nSLU;G1;1,3\nSLU;G2;1,5\nSLU;Vento;1,5\n";
-    std::ofstream(file, std::ios::binary) << csv;
+    return csv;
+}
+
+// A frame of one storey and one bay with `bytes` copies of `padding` inside its section of
+// nodes, then a line end: what the reader keeps of a large file that holds next to nothing.
+std::string PaddedFrameText(std::size_t bytes, char padding) {
+    std::string csv = FrameText(1, 1);
+    const std::string header = "id;x;y\n";
+    const std::size_t at = csv.find(header) + header.size();
+    csv.insert(at, 1, '\n');
+    return csv.insert(at, bytes, padding);
 }
 
 struct Figures {
@@ -62,12 +74,16 @@ struct Figures {
     int status = -1;
 };
 
-Figures RunIn(const fs::path& folder, const std::string& program) {
+// `addressSpace` bytes at most, when not 0: memory merely reserved counts too, as it does
+// against a Windows system's commit limit.
+Figures RunIn(const fs::path& folder, const std::string& program, rlim_t addressSpace) {
     const auto start = std::chrono::steady_clock::now();
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(folder.c_str()) == 0 && freopen("/dev/null", "w", stdout)) {
+        const rlimit limit{addressSpace, addressSpace};
+        if ((addressSpace == 0 || setrlimit(RLIMIT_AS, &limit) == 0) &&
+            chdir(folder.c_str()) == 0 && freopen("/dev/null", "w", stdout)) {
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         }
         _exit(127);
@@ -93,18 +109,34 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("orv-preproc-bench-" + std::to_string(getpid()));
     std::printf("%-23s %9s %9s %8s %8s %8s %9s %5s\n", "frame", "nodes", "members", "CSV MiB",
                 "time s", "CPU s", "peak MiB", "exit");
-    for (const auto& [storeys, bays] : {std::pair{10, 10}, {100, 100}, {1000, 100}}) {
+    // The text is let go before the program starts: a forked child's peak counts what its
+    // parent held.
+    const auto run = [&](const std::string& name, std::string csv, long nodes, long members,
+                         rlim_t addressSpace) {
         fs::remove_all(folder);
         fs::create_directories(folder / "RISULTATI");
-        WriteFrame(folder / "telaio.csv", storeys, bays);
-        const Figures f = RunIn(folder, program);
-        const long nodes = static_cast<long>(storeys + 1) * (bays + 1);
-        const long members = static_cast<long>(storeys) * (2 * bays + 1);
-        std::printf("%4d storeys x %3d bays %9ld %9ld %8.1f %8.3f %8.3f %9.1f %5d\n", storeys, bays,
-                    nodes, members, fs::file_size(folder / "telaio.csv") / 1048576.0, f.seconds,
-                    f.cpuSeconds, f.peakKiB / 1024.0, f.status);
+        std::ofstream(folder / "telaio.csv", std::ios::binary) << csv;
+        const std::size_t size = csv.size();
+        std::string().swap(csv);
+        const Figures f = RunIn(folder, program, addressSpace);
+        std::printf("%-23s %9ld %9ld %8.1f %8.3f %8.3f %9.1f %5d\n", name.c_str(), nodes, members,
+                    static_cast<double>(size) / 1048576.0, f.seconds, f.cpuSeconds,
+                    static_cast<double>(f.peakKiB) / 1024.0, f.status);
+    };
+    for (const auto& [storeys, bays] : {std::pair{10, 10}, {100, 100}, {1000, 100}}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%4d storeys x %3d bays", storeys, bays);
+        run(name, FrameText(storeys, bays), static_cast<long>(storeys + 1) * (bays + 1),
+            static_cast<long>(storeys) * (2 * bays + 1), 0);
     }
+    // The padded files run in an address space of a few times their size.
+    constexpr std::size_t kPadding = 60'000'000;
+    constexpr rlim_t kPaddedAddressSpace = 4 * kPadding + (64 << 20);
+    run("60 MB of blank lines", PaddedFrameText(kPadding, '\n'), 4, 3, kPaddedAddressSpace);
+    run("a 60 MB line of \";\"", PaddedFrameText(kPadding, ';'), 4, 3, kPaddedAddressSpace);
     fs::remove_all(folder);
-    std::printf("goal for 1000 x 100: under 2 s and 500 MiB\n");
+    std::printf("goal for 1000 x 100: under 2 s and 500 MiB; the 60 MB files read (exit 0) within "
+                "%.0f MiB of address space\n",
+                static_cast<double>(kPaddedAddressSpace) / 1048576.0);
     return 0;
 }

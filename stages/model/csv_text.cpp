@@ -1,5 +1,6 @@
 #include "model/csv_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace orv::model {
@@ -113,32 +114,92 @@ std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted) {
     return converted;
 }
 
+std::optional<ByteOrder> Utf16ByteOrder(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE")) {
+        return ByteOrder::kLittleEndian;
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        return ByteOrder::kBigEndian;
+    }
+    // Without a mark: single-byte text never holds a zero byte, UTF-16 has one beside each
+    // ASCII character, after it or before it.
+    constexpr std::size_t kBytesLooked = 1024;
+    const std::string_view start = bytes.substr(0, kBytesLooked);
+    std::size_t zeroAfter = 0;
+    std::size_t zeroBefore = 0;
+    for (std::size_t k = 0; k + 1 < start.size(); k += 2) {
+        zeroAfter += start[k] != '\0' && start[k + 1] == '\0';
+        zeroBefore += start[k] == '\0' && start[k + 1] != '\0';
+    }
+    const std::size_t pairs = start.size() / 2;
+    if (zeroAfter > 0 && 2 * zeroAfter >= pairs) {
+        return ByteOrder::kLittleEndian;
+    }
+    if (zeroBefore > 0 && 2 * zeroBefore >= pairs) {
+        return ByteOrder::kBigEndian;
+    }
+    return std::nullopt;
+}
+
 char DetectSeparator(std::string_view text) {
     bool quoted = false;
     bool lineStart = true;
     bool comment = false;
+    std::size_t commas = 0;
+    // Tabs with text of the same line before and after them, neither of it a comma.
+    std::size_t innerTabs = 0;
+    char lastText = '\0'; // the line's last character other than a blank; 0 at its start
+    bool tabAfterText = false;
     for (const char c : text) {
         if (!quoted && IsLineEnd(c)) {
             lineStart = true;
             comment = false;
+            lastText = '\0';
+            tabAfterText = false;
             continue;
         }
         if (lineStart && !IsBlank(c)) {
             comment = c == '#';
             lineStart = false;
         }
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ';' && !quoted && !comment) {
+        if (comment) {
+            quoted = c == '"' ? !quoted : quoted;
+            continue;
+        }
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+                lastText = c;
+            }
+            continue;
+        }
+        if (c == ';') {
             return ';';
         }
+        if (c == '\t') {
+            tabAfterText = tabAfterText || (lastText != '\0' && lastText != ',');
+            continue;
+        }
+        if (c == ' ') {
+            continue;
+        }
+        innerTabs += tabAfterText && c != ',';
+        tabAfterText = false;
+        commas += c == ',';
+        lastText = c;
+        quoted = c == '"';
     }
-    return ',';
+    return innerTabs > commas ? '\t' : ',';
 }
 
-void SplitRows(std::string_view text, char separator, FaultList& faults,
+bool IsCommentRow(const CsvRow& row) {
+    return !row.cells.empty() && row.cells[0].starts_with('#');
+}
+
+void SplitRows(std::string_view text, char separator, std::size_t maxCells, FaultList& faults,
                const std::function<void(const CsvRow&)>& onRow) {
     CsvRow row;
+    std::string extra; // a cell beyond maxCells, read only to find where it ends
     std::size_t at = 0;
     int line = 1;
     // Steps over the line end at `at` (CR LF counts as one).
@@ -149,20 +210,24 @@ void SplitRows(std::string_view text, char separator, FaultList& faults,
     while (at < text.size()) {
         row.line = line;
         // The cells' strings are reused from row to row: most rows are alike.
-        std::size_t used = 0;
+        std::size_t cells = 0; // the row's cells so far, kept or not
+        bool extraRefused = false;
         bool rowEnds = false;
         while (!rowEnds) {
-            if (used == row.cells.size()) {
+            const bool kept = cells < maxCells;
+            if (kept && cells == row.cells.size()) {
                 row.cells.emplace_back();
             }
-            std::string& cell = row.cells[used++];
+            std::string& cell = kept ? row.cells[cells] : extra;
+            ++cells;
+            const int cellLine = line;
             cell.clear();
             while (at < text.size() && IsBlank(text[at])) {
                 ++at;
             }
             if (at < text.size() && text[at] == '"') {
                 const int openLine = line;
-                const int openColumn = static_cast<int>(used);
+                const int openColumn = static_cast<int>(cells);
                 bool closed = false;
                 for (++at; at < text.size();) {
                     if (text[at] == '"') {
@@ -200,6 +265,12 @@ void SplitRows(std::string_view text, char separator, FaultList& faults,
                 }
                 cell.assign(Trimmed(text.substr(start, at - start)));
             }
+            if (!kept && !cell.empty() && !extraRefused && !IsCommentRow(row)) {
+                faults.Add(cellLine, static_cast<int>(cells),
+                           "cella oltre la colonna " + std::to_string(maxCells) +
+                               ", che nessuna sezione ha: trovato \"" + Shown(cell) + "\"");
+                extraRefused = true;
+            }
             if (at < text.size() && text[at] == separator) {
                 ++at;
             } else {
@@ -210,7 +281,7 @@ void SplitRows(std::string_view text, char separator, FaultList& faults,
             passLineEnd();
         }
         row.end = at;
-        row.cells.resize(used);
+        row.cells.resize(std::min(cells, maxCells));
         onRow(row);
     }
 }

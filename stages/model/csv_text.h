@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,15 @@ namespace orv::model {
 // `converted`. UTF-8 bytes are not copied: the result then views `bytes`.
 std::string_view DecodeToUtf8(std::string_view bytes, std::string& converted);
 
-// ";" when any line that is not a comment holds a ";" outside quotes, else ",".
+enum class ByteOrder { kLittleEndian, kBigEndian };
+
+// The byte order of a file written in UTF-16, told by its byte-order mark or else by the zero
+// byte that every ASCII character has beside it; empty for a file of single-byte text.
+std::optional<ByteOrder> Utf16ByteOrder(std::string_view bytes);
+
+// ";" when any line that is not a comment holds a ";" outside quotes. Otherwise "\t" when tabs
+// stand between the texts of lines more often than commas do: a tab-separated file, which has
+// no ";" or "," to split at. Else ",".
 char DetectSeparator(std::string_view text);
 
 // `text` without the blanks (spaces and tabs) before and after it, as cells are read.
@@ -30,11 +39,17 @@ struct CsvRow {
     std::vector<std::string> cells;
 };
 
+// A row whose first cell begins with "#": a comment, whatever its other cells hold.
+bool IsCommentRow(const CsvRow& row);
+
 // Splits `text` into rows at CR LF, LF or a lone CR (a quoted cell may hold line ends),
 // cells at `separator`; a quote opens a quoted cell only at the start of the cell, and two
 // quotes inside stand for one. Calls `onRow` for every row, blank ones included. A quote left
-// open at the end of the text is a fault placed where it opened.
-void SplitRows(std::string_view text, char separator, FaultList& faults,
+// open at the end of the text is a fault placed where it opened. A row keeps at most
+// `maxCells` cells, so that a line of separators costs no memory: a filled cell beyond them is
+// a fault (the row's other extra cells are dropped with it), empty ones and those of a comment
+// are dropped in silence, as spreadsheets pad rows to the widest one.
+void SplitRows(std::string_view text, char separator, std::size_t maxCells, FaultList& faults,
                const std::function<void(const CsvRow&)>& onRow);
 
 } // namespace orv::model

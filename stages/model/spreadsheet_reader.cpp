@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "model/csv_text.h"
+#include "model/decimal_marks.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
 
@@ -50,9 +51,9 @@ bool SameWord(std::string_view a, std::string_view b) {
 struct ReadState {
     Model model;
     std::unordered_set<std::string> knownCases;
-    // How numbers were written with ";" as separator, to tell the dialect.
-    bool sawDecimalComma = false;
-    bool sawDecimalPoint = false;
+    DecimalMarks marks;
+
+    explicit ReadState(char separator) : marks(separator) {}
 
     void NoteCase(const std::string& name) {
         if (knownCases.insert(name).second) {
@@ -93,9 +94,9 @@ enum class Bound { kAny, kPositive, kNotNegative };
 class RowReader {
   public:
     RowReader(const std::vector<ColumnLayout>& columns, const std::vector<int>& cellOfColumn,
-              const CsvRow& row, char separator, FaultList& faults, ReadState& state)
-        : columns_(columns), cellOfColumn_(cellOfColumn), row_(row), separator_(separator),
-          faults_(faults), state_(state) {}
+              const CsvRow& row, FaultList& faults, ReadState& state)
+        : columns_(columns), cellOfColumn_(cellOfColumn), row_(row), faults_(faults),
+          state_(state) {}
 
     bool Ok() const { return ok_; }
     ReadState& State() { return state_; }
@@ -139,12 +140,8 @@ class RowReader {
             }
             return whenEmpty.value_or(0.0);
         }
-        std::optional<double> value = ParseNumber(text);
-        if (!value && separator_ == ';') {
-            value = DecimalComma(text);
-        } else if (value && text.find('.') != std::string_view::npos) {
-            state_.sawDecimalPoint = true;
-        }
+        const std::optional<double> value =
+            state_.marks.Read(text, row_.line, cellOfColumn_[column] + 1, columns_[column].name);
         if (!value) {
             Fault(column, "atteso " + Expected(bound) + ", trovato \"" + Shown(text) + "\"");
             return 0.0;
@@ -243,27 +240,9 @@ class RowReader {
         return "un numero";
     }
 
-    // "1,5" as 1.5: with ";" as separator spreadsheets write a decimal comma.
-    std::optional<double> DecimalComma(std::string_view text) {
-        const std::size_t comma = text.find(',');
-        if (comma == std::string_view::npos ||
-            text.find(',', comma + 1) != std::string_view::npos ||
-            text.find('.') != std::string_view::npos) {
-            return std::nullopt;
-        }
-        std::string pointed(text);
-        pointed[comma] = '.';
-        const std::optional<double> value = ParseNumber(pointed);
-        if (value) {
-            state_.sawDecimalComma = true;
-        }
-        return value;
-    }
-
     const std::vector<ColumnLayout>& columns_;
     const std::vector<int>& cellOfColumn_;
     const CsvRow& row_;
-    char separator_;
     FaultList& faults_;
     ReadState& state_;
     bool ok_ = true;
@@ -502,6 +481,15 @@ const SectionLayout* FindSection(std::string_view cell) {
     return nullptr;
 }
 
+// The most columns a section has: no row needs more cells.
+std::size_t WidestSection() {
+    std::size_t widest = 0;
+    for (const SectionLayout& layout : Sections()) {
+        widest = std::max(widest, layout.columns.size());
+    }
+    return widest;
+}
+
 std::string SectionList() {
     std::string list;
     for (const SectionLayout& layout : Sections()) {
@@ -533,7 +521,7 @@ class SectionReader {
         : text_(text), separator_(separator), faults_(faults), read_(read), state_(state) {}
 
     void Row(const CsvRow& row) {
-        if (IsBlankRow(row) || row.cells[0].starts_with("#")) {
+        if (IsBlankRow(row) || IsCommentRow(row)) {
             return;
         }
         if (const SectionLayout* layout = FindSection(row.cells[0])) {
@@ -658,17 +646,19 @@ class SectionReader {
         skipping_ = !complete;
         if (complete) {
             // Room for the rows to come at once: a large section then never moves in memory.
-            const std::size_t rows = LinesBeforeNextSection(row.end);
+            const std::size_t rows = RowsBeforeNextSection(row.end);
             layout_->reserve(state_.model, rows);
             places.rows.reserve(rows);
             places.faulty.reserve(rows);
         }
     }
 
-    // The lines from `from` up to the next line whose first cell names a section: about the
-    // rows of the section being read (blank and comment lines count too).
-    std::size_t LinesBeforeNextSection(std::size_t from) const {
-        std::size_t lines = 0;
+    // The lines from `from` up to the next line whose first cell names a section that hold
+    // more than blanks and separators and are no comments: about the rows of the section being
+    // read, and never more than it can hold, however many blank lines it has.
+    std::size_t RowsBeforeNextSection(std::size_t from) const {
+        const std::string blank = std::string(" \t") + separator_;
+        std::size_t rows = 0;
         while (from < text_.size()) {
             std::size_t end = text_.find_first_of("\r\n", from);
             if (end == std::string_view::npos) {
@@ -678,10 +668,11 @@ class SectionReader {
             if (FindSection(Trimmed(line.substr(0, line.find(separator_))))) {
                 break;
             }
-            ++lines;
+            const std::size_t first = line.find_first_not_of(blank);
+            rows += first != std::string_view::npos && line[first] != '#';
             from = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
-        return lines;
+        return rows;
     }
 
     void Data(const CsvRow& row) {
@@ -695,7 +686,7 @@ class SectionReader {
                                 "\"");
             }
         }
-        RowReader reader(layout_->columns, cellOfColumn_, row, separator_, faults_, state_);
+        RowReader reader(layout_->columns, cellOfColumn_, row, faults_, state_);
         if (layout_->read(reader)) {
             SectionPlaces& places = read_.places.*layout_->places;
             places.rows.push_back(row.line);
@@ -727,15 +718,34 @@ class SectionReader {
 
 SpreadsheetRead ReadSpreadsheet(std::string_view bytes, const std::string& fileName,
                                 FaultList& faults, const ReadProgress& progress) {
+    SpreadsheetRead read;
+    read.model.sourceFile = fileName;
+    // Text that is not a spreadsheet's CSV at all gets one message, not one per row.
+    if (const std::optional<ByteOrder> order = Utf16ByteOrder(bytes)) {
+        faults.Add(0, 0,
+                   std::string("il file e' scritto in UTF-16 (") +
+                       (*order == ByteOrder::kLittleEndian ? "little endian" : "big endian") +
+                       "), non come testo semplice: salvarlo dal foglio elettronico come \"CSV "
+                       "(delimitato dal separatore di elenco)\" o \"CSV UTF-8\", oppure dal "
+                       "Blocco note con la codifica UTF-8");
+        return read;
+    }
     std::string converted;
     const std::string_view text = DecodeToUtf8(bytes, converted);
     const char separator = DetectSeparator(text);
-    SpreadsheetRead read;
-    ReadState state;
+    read.model.dialect.separator = separator;
+    if (separator == '\t') {
+        faults.Add(0, 0,
+                   "le celle vanno separate col punto e virgola \";\" o con la virgola \",\", e "
+                   "questo file le separa col tabulatore: salvarlo dal foglio elettronico come "
+                   "\"CSV (delimitato dal separatore di elenco)\"");
+        return read;
+    }
+    ReadState state(separator);
     SectionReader sections(text, separator, faults, read, state);
     constexpr std::size_t kProgressStep = 1 << 20;
     std::size_t nextProgress = kProgressStep;
-    SplitRows(text, separator, faults, [&](const CsvRow& row) {
+    SplitRows(text, separator, WidestSection(), faults, [&](const CsvRow& row) {
         sections.Row(row);
         if (progress && row.end >= nextProgress) {
             progress(row.end, text.size());
@@ -755,8 +765,7 @@ SpreadsheetRead ReadSpreadsheet(std::string_view bytes, const std::string& fileN
     read.model = std::move(state.model);
     read.model.sourceFile = fileName;
     read.model.dialect.separator = separator;
-    read.model.dialect.decimalMark =
-        separator == ';' && (state.sawDecimalComma || !state.sawDecimalPoint) ? ',' : '.';
+    read.model.dialect.decimalMark = state.marks.Settle(faults);
     return read;
 }
 

@@ -21,6 +21,12 @@
 //
 // "caso" names a load case; without the column every load is in case "1". NODI, MATERIALI,
 // SEZIONI and ASTE are required, the other sections optional.
+//
+// The dialect is the file's, not each cell's: ";" or "," between cells, and with ";" a decimal
+// comma or a point, the same in every number (decimal_marks.h: a file mixing them is refused,
+// since its points are likely thousands separators). A row has at most as many cells as the
+// widest section has columns; empty cells beyond them are dropped. A file separated by tabs or
+// written in UTF-16 gets one fault saying how to save it.
 #pragma once
 
 #include <cstddef>

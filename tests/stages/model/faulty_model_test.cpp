@@ -4,6 +4,7 @@
 #include "model/spreadsheet_reader.h"
 #include "model/unknown_numbering.h"
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,83 @@ TEST(FaultyModel, EachFaultOfTheCellsIsPlacedAndSaysWhatWasExpected) {
         EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
             << "expected: " << c.placeAndWords << "\ngot:\n"
             << all;
+    }
+}
+
+// `text` in UTF-16, as Notepad and the "Unicode text" of spreadsheets save it.
+std::string Utf16(const std::string& text, bool bigEndian, bool byteOrderMark) {
+    std::string bytes = byteOrderMark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char c : text) {
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
+std::string WithSeparator(char separator, std::string text = kSound) {
+    std::replace(text.begin(), text.end(), ';', separator);
+    return text;
+}
+
+TEST(FaultyModel, TextThatWouldBeMisreadGivesOneMessageSayingWhatToDo) {
+    // Sections written with decimal commas, and with decimal points.
+    const std::string commas = Replaced("1;1;1\nASTE", "1;0,12;0,0016\nASTE");
+    const std::string points = Replaced("1;1;1\nASTE", "1;0.12;0.0016\nASTE");
+    const std::string utf16 =
+        "telaio.csv: il file e' scritto in UTF-16 (%), non come testo semplice: salvarlo dal "
+        "foglio elettronico come \"CSV (delimitato dal separatore di elenco)\" o \"CSV UTF-8\", "
+        "oppure dal Blocco note con la codifica UTF-8\n";
+    const FaultCase cases[] = {
+        {Replaced("2;0;3", "2;0;1.200", commas),
+         "telaio.csv, riga 4, colonna 3: y: \"1.200\": punto in un file con la virgola decimale: "
+         "1,2 oppure 1200?\n"},
+        {Replaced("2;0;3", "2;0;3.000", commas),
+         "telaio.csv, riga 4, colonna 3: y: \"3.000\": punto in un file con la virgola decimale: "
+         "3 oppure 3000?\n"},
+        {Replaced("2;0;3", "2;0;3.5", commas),
+         "telaio.csv, riga 4, colonna 3: y: \"3.5\": punto in un file con la virgola decimale: "
+         "scrivere 3,5\n"},
+        {Replaced("2;0;3", "2;0;1,200", points),
+         "telaio.csv, riga 4, colonna 3: y: \"1,200\": virgola in un file con il punto decimale: "
+         "1.2 oppure 1200?\n"},
+        // Two of each: the kind met later is the odd one out.
+        {Replaced("1;210;80", "1;2,1e8;8.1e7", Replaced("2;0;3", "2;0.5;3,5")),
+         "telaio.csv, riga 4, colonna 3: y: \"3,5\": virgola in un file con il punto decimale: "
+         "scrivere 3.5\n"},
+        {WithSeparator(',', Replaced("2;0;3", "2;\"0,5\";\"3,5\"")),
+         "telaio.csv, riga 4, colonna 2: x: \"0,5\": con la virgola come separatore delle celle i "
+         "decimali vanno scritti col punto, e questo file ha 2 numeri con la virgola decimale fra "
+         "virgolette: salvarlo col punto e virgola come separatore, oppure coi decimali col "
+         "punto\n"},
+        {WithSeparator('\t', commas),
+         "telaio.csv: le celle vanno separate col punto e virgola \";\" o con la virgola \",\", e "
+         "questo file le separa col tabulatore: salvarlo dal foglio elettronico come \"CSV "
+         "(delimitato dal separatore di elenco)\"\n"},
+        {Utf16(kSound, false, true), Replaced("%", "little endian", utf16)},
+        {Utf16(kSound, true, true), Replaced("%", "big endian", utf16)},
+        {Utf16(kSound, false, false), Replaced("%", "little endian", utf16)},
+        {Utf16(kSound, true, false), Replaced("%", "big endian", utf16)},
+        {Replaced("1;1;2;1;1", "1;1;2;1;1;;;x;y;" + std::string(100000, ';')),
+         "telaio.csv, riga 13, colonna 8: cella oltre la colonna 7, che nessuna sezione ha: "
+         "trovato \"x\"\n"},
+    };
+    for (const FaultCase& c : cases) {
+        EXPECT_EQ(AllFaults(c.text), c.placeAndWords);
+    }
+}
+
+TEST(FaultyModel, PaddedRowsCommentsAndOneMarkAloneReadAsBefore) {
+    const std::string padding = std::string(100000, ';') + "\n";
+    const std::string cases[] = {
+        Replaced("1;1;1\nASTE", "1;0,12;0,0016\nASTE"),
+        Replaced("1;1;1\nASTE", "1;0.12;0.0016\nASTE"),
+        WithSeparator(',', Replaced("1;1;1\nASTE", "1;0.12;\"0.0016\"\nASTE")),
+        Replaced("1;1;2;1;1\n", "1;1;2;1;1;;;;;;;;;;\n" + padding + "# 1;2;3;4;5;6;7;8;9\n"),
+        // Tabs beside the separators are blanks.
+        Replaced("2;0;3", "2\t;\t0;\t3\t"),
+        WithSeparator(',', Replaced("2;0;3", "2,\t0\t,3")),
+    };
+    for (const std::string& text : cases) {
+        EXPECT_EQ(AllFaults(text), "") << text;
     }
 }
 
