@@ -423,9 +423,13 @@ void CheckSupports(const Model& model, const SourcePlaces& places, const IdIndex
             lastSupported = n;
         }
     }
-    // A refused row of a node, a member, a support or a spring may be what leaves the frame free.
+    // A refused row of a node or a member, or a faulty row of a support or a spring, may be what
+    // leaves the frame free.
+    const auto anyFaulty = [](const SectionPlaces& p) {
+        return p.rowsRefused || std::find(p.faulty.begin(), p.faulty.end(), true) != p.faulty.end();
+    };
     const bool mayFollow = places.nodes.rowsRefused || places.members.rowsRefused ||
-                           places.restraints.rowsRefused || places.springs.rowsRefused;
+                           anyFaulty(places.restraints) || anyFaulty(places.springs);
     const auto labile = [&](int row, int column, const std::string& what) {
         if (mayFollow) {
             faults.AddConsequence(row);

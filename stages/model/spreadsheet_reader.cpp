@@ -99,7 +99,7 @@ enum class Bound {
     kUsablePositive,
     // The shear area: zero (no shear deformation) or usable.
     kUsableOrZero,
-    // A coordinate: any sign, usable when not zero.
+    // A coordinate: any sign, no larger than usable.
     kCoordinate,
 };
 
@@ -173,9 +173,11 @@ class RowReader {
             Fault(column, "atteso " + Expected(bound) + ", trovato \"" + Shown(text) + "\"");
             return 0.0;
         }
-        if ((bound == Bound::kUsablePositive || bound == Bound::kUsableOrZero ||
-             bound == Bound::kCoordinate) &&
-            *value != 0.0 && !UsableMagnitude(*value)) {
+        // A coordinate near zero is a place, not a magnitude: only members too short for the
+        // solver are refused, by the rule of member lengths.
+        if (((bound == Bound::kUsablePositive || bound == Bound::kUsableOrZero) && *value != 0.0 &&
+             !UsableMagnitude(*value)) ||
+            (bound == Bound::kCoordinate && std::abs(*value) > kLargestMagnitude)) {
             Fault(column, "\"" + Shown(text) + "\"" + OutOfUsableRange() +
                               ": controllare le unita' di misura");
             return 0.0;
