@@ -178,8 +178,13 @@ class RowReader {
         if (((bound == Bound::kUsablePositive || bound == Bound::kUsableOrZero) && *value != 0.0 &&
              !UsableMagnitude(*value)) ||
             (bound == Bound::kCoordinate && std::abs(*value) > kLargestMagnitude)) {
-            Fault(column, "\"" + Shown(text) + "\"" + OutOfUsableRange() +
-                              ": controllare le unita' di misura");
+            Fault(column,
+                  "\"" + Shown(text) + "\"" +
+                      (bound == Bound::kCoordinate
+                           ? " supera in valore assoluto " + FormatNumber(kLargestMagnitude) +
+                                 ", il massimo che il calcolo puo' usare"
+                           : OutOfUsableRange()) +
+                      ": controllare le unita' di misura");
             return 0.0;
         }
         return *value;

@@ -151,7 +151,7 @@ TEST(FaultyModel, EachFaultOfTheCellsIsPlacedAndSaysWhatWasExpected) {
          "riga 10, colonna 4: As: \"1e-40\" e'"},
         {Replaced("id;E;G\n1;210;80", "id;E;nu\n1;1e30;-0,75"),
          "riga 7, colonna 3: nu: G = E / (2 (1 + nu)) = 2e+30 e' fuori dai valori"},
-        {Replaced("2;0;3", "2;0;-2e30"), "riga 4, colonna 3: y: \"-2e30\" e' fuori dai valori"},
+        {Replaced("2;0;3", "2;0;-2e30"), "riga 4, colonna 3: y: \"-2e30\" supera in valore"},
     };
     for (const FaultCase& c : cases) {
         const std::string all = AllFaults(c.text);
@@ -273,10 +273,9 @@ TEST(FaultyModel, ExtremeMagnitudesAreRefusedWhereTheyAreWritten) {
         "telaio.csv, riga 7, colonna 2: E: \"4.9e-324\" e' fuori dai valori che il calcolo "
         "puo' usare (in valore assoluto da 1e-30 a 1e+30): controllare le unita' di misura\n");
     EXPECT_EQ(AllFaults(Replaced("2;0;3\n", "2;0;3\n3;1e29;0\n")), "");
-    EXPECT_EQ(
-        AllFaults(Replaced("2;0;3\n", "2;0;3\n3;1e200;0\n")),
-        "telaio.csv, riga 5, colonna 2: x: \"1e200\" e' fuori dai valori che il calcolo "
-        "puo' usare (in valore assoluto da 1e-30 a 1e+30): controllare le unita' di misura\n");
+    EXPECT_EQ(AllFaults(Replaced("2;0;3\n", "2;0;3\n3;1e200;0\n")),
+              "telaio.csv, riga 5, colonna 2: x: \"1e200\" supera in valore assoluto 1e+30, il "
+              "massimo che il calcolo puo' usare: controllare le unita' di misura\n");
 }
 
 TEST(FaultyModel, EachWarningIsPlaced) {
