@@ -13,6 +13,15 @@ void FaultList::Add(int row, int column, std::string message) {
     }
 }
 
+void FaultList::AddConsequence(int row) {
+    ++consequences_;
+    if (row > 0) {
+        firstConsequenceRow_ =
+            firstConsequenceRow_ == 0 ? row : std::min(firstConsequenceRow_, row);
+        lastConsequenceRow_ = std::max(lastConsequenceRow_, row);
+    }
+}
+
 std::vector<Fault> FaultList::Kept() const {
     std::vector<Fault> sorted = kept_;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Fault& a, const Fault& b) {
@@ -30,6 +39,23 @@ std::string FaultList::Format(const Fault& fault) const {
         text += ", colonna " + std::to_string(fault.column);
     }
     return text + ": " + fault.message;
+}
+
+std::string FaultList::ConsequenceLine() const {
+    if (consequences_ == 0) {
+        return "";
+    }
+    const std::string rows = firstConsequenceRow_ == 0 ? ""
+                             : firstConsequenceRow_ == lastConsequenceRow_
+                                 ? " (riga " + std::to_string(firstConsequenceRow_) + ")"
+                                 : " (righe " + std::to_string(firstConsequenceRow_) + "-" +
+                                       std::to_string(lastConsequenceRow_) + ")";
+    if (consequences_ == 1) {
+        return file_ + ": un altro errore" + rows +
+               " segue dagli errori sopra e sparisce correggendo quelli";
+    }
+    return file_ + ": altri " + std::to_string(consequences_) + " errori" + rows +
+           " seguono dagli errori sopra e spariscono correggendo quelli";
 }
 
 std::string Shown(std::string_view text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/usable_magnitude.h"
+
 namespace orv::model {
 
 double MemberLength(double dx, double dy) {
@@ -22,12 +24,14 @@ double MemberLength(double dx, double dy) {
     return std::sqrt(dx * dx + dy * dy) / scale;
 }
 
-MemberLengthRule::MemberLengthRule(const std::vector<Node>& nodes) {
-    double extent = 0.0;
-    for (const Node& n : nodes) {
-        extent = std::max({extent, std::abs(n.x), std::abs(n.y)});
+MemberLengthVerdict JudgeMemberLength(const MemberEnds& ends, double length) {
+    const double reach =
+        std::max({std::abs(ends.xi), std::abs(ends.yi), std::abs(ends.xj), std::abs(ends.yj)});
+    if (!(length > 1e-9 * reach)) {
+        return MemberLengthVerdict::kCoincident;
     }
-    shortest_ = 1e-9 * (extent > 0.0 ? extent : 1.0);
+    return length < kSmallestMagnitude ? MemberLengthVerdict::kTooShort
+                                       : MemberLengthVerdict::kSound;
 }
 
 } // namespace orv::model

@@ -3,10 +3,6 @@
 // point load at the very end of a member is on it for both stages alike.
 #pragma once
 
-#include <vector>
-
-#include "model/model.h"
-
 namespace orv::model {
 
 // sqrt(dx * dx + dy * dy): operations that IEEE 754 rounds correctly on every system, where
@@ -15,16 +11,22 @@ namespace orv::model {
 // their bits.
 double MemberLength(double dx, double dy);
 
-// A member no longer than 1e-9 of the model's extent (its largest coordinate) is a slip of the
-// pen, not a design: its nodes are taken as coincident.
-class MemberLengthRule {
-  public:
-    explicit MemberLengthRule(const std::vector<Node>& nodes);
-
-    bool Sound(double length) const { return length > shortest_; }
-
-  private:
-    double shortest_;
+// The coordinates of a member's two ends.
+struct MemberEnds {
+    double xi, yi, xj, yj;
 };
+
+enum class MemberLengthVerdict {
+    kSound,
+    // No longer than 1e-9 of the largest coordinate of its own ends: a slip of the pen, not a
+    // design; its nodes are taken as coincident.
+    kCoincident,
+    // Shorter than the smallest usable magnitude: its stiffnesses would overflow.
+    kTooShort,
+};
+
+// Judged against the member's own ends, not the model's extent: a node far away says nothing
+// about two nodes 3 apart.
+MemberLengthVerdict JudgeMemberLength(const MemberEnds& ends, double length);
 
 } // namespace orv::model

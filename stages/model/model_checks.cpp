@@ -1,13 +1,18 @@
 #include "model/model_checks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "model/id_index.h"
 #include "model/member_length.h"
 #include "model/number_text.h"
+#include "model/usable_magnitude.h"
 
 namespace orv::model {
 namespace {
@@ -28,16 +33,22 @@ IdIndex IndexOf(const std::vector<Item>& items, const SectionPlaces& places,
     return index;
 }
 
-// Checks one reference of the item in row `row`; true when it names an existing item.
-bool Refers(const IdIndex& index, int id, const SectionPlaces& places, std::size_t item,
-            std::string_view column, const std::string& holder, std::string_view what,
-            FaultList& faults) {
+// Checks one reference of the item in row `row` to an item of the section `target`; true when
+// it names an existing item. Where rows of `target` were refused the missing item may be one of
+// them: the fault is then only counted.
+bool Refers(const IdIndex& index, int id, const SectionPlaces& target, const SectionPlaces& places,
+            std::size_t item, std::string_view column, const std::string& holder,
+            std::string_view what, FaultList& faults) {
     if (index.Contains(id)) {
         return true;
     }
-    faults.Add(places.rows[item], places.Column(column),
-               holder + " fa riferimento " + std::string(what) + " " + std::to_string(id) +
-                   ", che non esiste");
+    if (target.MayLackItems()) {
+        faults.AddConsequence(places.rows[item]);
+    } else {
+        faults.Add(places.rows[item], places.Column(column),
+                   holder + " fa riferimento " + std::string(what) + " " + std::to_string(id) +
+                       ", che non esiste");
+    }
     return false;
 }
 
@@ -68,6 +79,137 @@ class NodeGroups {
     std::vector<std::size_t> parent_;
 };
 
+void CheckLength(const Member& m, const MemberEnds& ends, double length, int row, int column,
+                 FaultList& faults) {
+    const std::string nodes = std::to_string(m.nodeI) + " e " + std::to_string(m.nodeJ);
+    switch (JudgeMemberLength(ends, length)) {
+    case MemberLengthVerdict::kCoincident:
+        faults.Add(row, column,
+                   MemberName(m) + " ha lunghezza nulla: i nodi " + nodes + " coincidono");
+        break;
+    case MemberLengthVerdict::kTooShort:
+        faults.Add(row, column,
+                   MemberName(m) + " e' lunga " + FormatNumber(length) +
+                       ", meno del minimo che il calcolo puo' usare (" +
+                       FormatNumber(kSmallestMagnitude) + "): controllare le coordinate dei nodi " +
+                       nodes);
+        break;
+    case MemberLengthVerdict::kSound:
+        break;
+    }
+}
+
+// Nodes at one place, as the rule of member lengths judges it: a member joining them would be
+// of no length, and the members reaching one are not connected to those reaching the other.
+void CheckNodePlaces(const Model& model, const SourcePlaces& places, FaultList& warnings) {
+    const std::vector<Node>& nodes = model.nodes;
+    std::vector<std::size_t> order(nodes.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(nodes[a].x, nodes[a].y, a) < std::tie(nodes[b].x, nodes[b].y, b);
+    });
+    // Past the nodes of the same x: a column of a frame is skipped whole once out of reach.
+    std::vector<std::size_t> sameXEnd(order.size());
+    for (std::size_t o = order.size(); o-- > 0;) {
+        sameXEnd[o] = o + 1 < order.size() && nodes[order[o + 1]].x == nodes[order[o]].x
+                          ? sameXEnd[o + 1]
+                          : o + 1;
+    }
+    for (std::size_t o = 0; o < order.size(); ++o) {
+        const Node& a = nodes[order[o]];
+        // Two nodes the rule takes as one are no further apart than this.
+        const double reach =
+            std::max(2e-9 * std::max(std::abs(a.x), std::abs(a.y)), kSmallestMagnitude);
+        for (std::size_t q = o + 1; q < order.size() && nodes[order[q]].x - a.x <= reach; ++q) {
+            const Node& b = nodes[order[q]];
+            if (b.x == a.x && b.y - a.y > reach) {
+                q = sameXEnd[q] - 1;
+                continue;
+            }
+            const auto [first, second] = std::minmax(order[o], order[q]);
+            if (places.nodes.faulty[first] || places.nodes.faulty[second] ||
+                JudgeMemberLength({a.x, a.y, b.x, b.y}, MemberLength(b.x - a.x, b.y - a.y)) ==
+                    MemberLengthVerdict::kSound) {
+                continue;
+            }
+            warnings.Add(places.nodes.rows[second], places.nodes.Column("id"),
+                         "il nodo " + std::to_string(nodes[second].id) +
+                             " e' nello stesso punto del nodo " + std::to_string(nodes[first].id) +
+                             " (riga " + std::to_string(places.nodes.rows[first]) +
+                             "): le aste dell'uno non sono collegate a quelle dell'altro");
+        }
+    }
+}
+
+// Moduli that look to be in another unit than the loads: with them, a member loaded along its
+// span bends by more than its length, or its own weight strains it absurdly much or little.
+// Only a guess, since units are the user's own.
+void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
+                             FaultList& warnings) {
+    const IdIndex materials = IndexItems(model.materials, [](const Material& m) { return m.id; });
+    const IdIndex sections = IndexItems(model.sections, [](const Section& s) { return s.id; });
+    const IdIndex members = IndexItems(model.members, [](const Member& m) { return m.id; });
+    // For each material: the largest bending of a loaded member over its length (as q L^3 / E I,
+    // or P L^2 / E I), the largest and smallest strain of self weight (gamma L / E).
+    struct Measures {
+        double bending = 0.0;
+        double weightMost = 0.0;
+        double weightLeast = std::numeric_limits<double>::infinity();
+    };
+    std::vector<Measures> measures(model.materials.size());
+    // The member's material, section and length, when all are sound; or nothing.
+    const auto sound =
+        [&](const Member& m) -> std::optional<std::tuple<std::size_t, std::size_t, double>> {
+        const std::size_t i = nodes.Find(m.nodeI), j = nodes.Find(m.nodeJ);
+        const std::size_t mat = materials.Find(m.material), sec = sections.Find(m.section);
+        if (i == IdIndex::kNone || j == IdIndex::kNone || mat == IdIndex::kNone ||
+            sec == IdIndex::kNone || places.materials.faulty[mat] || places.sections.faulty[sec] ||
+            places.nodes.faulty[i] || places.nodes.faulty[j]) {
+            return std::nullopt;
+        }
+        const Node& a = model.nodes[i];
+        const Node& b = model.nodes[j];
+        return std::tuple(mat, sec, MemberLength(b.x - a.x, b.y - a.y));
+    };
+    for (const Member& m : model.members) {
+        if (const auto found = sound(m)) {
+            const auto [mat, sec, length] = *found;
+            const Material& material = model.materials[mat];
+            if (material.gamma > 0.0) {
+                const double strain = material.gamma * length / material.E;
+                measures[mat].weightMost = std::max(measures[mat].weightMost, strain);
+                measures[mat].weightLeast = std::min(measures[mat].weightLeast, strain);
+            }
+        }
+    }
+    for (const MemberLoad& load : model.memberLoads) {
+        const std::size_t k = members.Find(load.member);
+        const auto found = k == IdIndex::kNone ? std::nullopt : sound(model.members[k]);
+        if (!found) {
+            continue;
+        }
+        const auto [mat, sec, length] = *found;
+        const double EI = model.materials[mat].E * model.sections[sec].I;
+        const double bending =
+            load.kind == MemberLoadKind::kPoint
+                ? std::abs(load.qi) * length * length / EI
+                : std::max(std::abs(load.qi), std::abs(load.qj)) * length * length * length / EI;
+        measures[mat].bending = std::max(measures[mat].bending, bending);
+    }
+    for (std::size_t k = 0; k < model.materials.size(); ++k) {
+        const Measures& m = measures[k];
+        const bool soft = m.bending > 10.0 || m.weightMost > 1e-4;
+        const bool stiff = !soft && m.weightLeast < 1e-8;
+        if (soft || stiff) {
+            warnings.Add(places.materials.rows[k], places.materials.Column("e"),
+                         "E = " + FormatNumber(model.materials[k].E) + " sembra troppo " +
+                             (soft ? "piccolo rispetto ai carichi" : "grande rispetto a gamma") +
+                             ": forse e' in un'altra unita' di misura (per esempio " +
+                             (soft ? "N/mm2 con kN e m" : "kN/m2 con N e mm") + ")");
+        }
+    }
+}
+
 void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
                   FaultList& faults, FaultList& warnings) {
     const IdIndex materials = IndexOf(
@@ -76,17 +218,19 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
     const IdIndex sections = IndexOf(
         model.sections, places.sections, "id", [](const Section& s) { return s.id; }, "sezione",
         faults);
-    const MemberLengthRule lengthRule(model.nodes);
     // Ends of each member, the lower node number first, with the member's index.
     std::vector<std::pair<std::pair<int, int>, std::size_t>> byEnds;
     byEnds.reserve(model.members.size());
     for (std::size_t k = 0; k < model.members.size(); ++k) {
         const Member& m = model.members[k];
         const SectionPlaces& p = places.members;
-        const bool i = Refers(nodes, m.nodeI, p, k, "nodo_i", MemberName(m), "al nodo", faults);
-        const bool j = Refers(nodes, m.nodeJ, p, k, "nodo_j", MemberName(m), "al nodo", faults);
-        Refers(materials, m.material, p, k, "materiale", MemberName(m), "al materiale", faults);
-        Refers(sections, m.section, p, k, "sezione", MemberName(m), "alla sezione", faults);
+        const SectionPlaces& n = places.nodes;
+        const bool i = Refers(nodes, m.nodeI, n, p, k, "nodo_i", MemberName(m), "al nodo", faults);
+        const bool j = Refers(nodes, m.nodeJ, n, p, k, "nodo_j", MemberName(m), "al nodo", faults);
+        Refers(materials, m.material, places.materials, p, k, "materiale", MemberName(m),
+               "al materiale", faults);
+        Refers(sections, m.section, places.sections, p, k, "sezione", MemberName(m), "alla sezione",
+               faults);
         if (!i || !j) {
             continue;
         }
@@ -98,12 +242,11 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
         }
         const std::size_t a = nodes.Find(m.nodeI);
         const std::size_t b = nodes.Find(m.nodeJ);
-        const double length =
-            MemberLength(model.nodes[b].x - model.nodes[a].x, model.nodes[b].y - model.nodes[a].y);
-        if (!lengthRule.Sound(length) && !places.nodes.faulty[a] && !places.nodes.faulty[b]) {
-            faults.Add(p.rows[k], p.Column("nodo_j"),
-                       MemberName(m) + " ha lunghezza nulla: i nodi " + std::to_string(m.nodeI) +
-                           " e " + std::to_string(m.nodeJ) + " coincidono");
+        const Node& ni = model.nodes[a];
+        const Node& nj = model.nodes[b];
+        const double length = MemberLength(nj.x - ni.x, nj.y - ni.y);
+        if (!places.nodes.faulty[a] && !places.nodes.faulty[b]) {
+            CheckLength(m, {ni.x, ni.y, nj.x, nj.y}, length, p.rows[k], p.Column("nodo_j"), faults);
         }
         byEnds.emplace_back(std::minmax(m.nodeI, m.nodeJ), k);
     }
@@ -135,24 +278,36 @@ void CheckNodeItems(const Model& model, const SourcePlaces& places, const IdInde
     IndexOf(
         model.springs, places.springs, "nodo", [](const Spring& s) { return s.node; },
         "molla del nodo", faults);
+    const SectionPlaces& n = places.nodes;
     for (std::size_t k = 0; k < model.restraints.size(); ++k) {
-        Refers(nodes, model.restraints[k].node, places.restraints, k, "nodo", "il vincolo",
+        Refers(nodes, model.restraints[k].node, n, places.restraints, k, "nodo", "il vincolo",
                "al nodo", faults);
     }
     for (std::size_t k = 0; k < model.springs.size(); ++k) {
-        Refers(nodes, model.springs[k].node, places.springs, k, "nodo", "la molla", "al nodo",
+        Refers(nodes, model.springs[k].node, n, places.springs, k, "nodo", "la molla", "al nodo",
                faults);
     }
     for (std::size_t k = 0; k < model.nodalLoads.size(); ++k) {
-        Refers(nodes, model.nodalLoads[k].node, places.nodalLoads, k, "nodo", "il carico",
+        Refers(nodes, model.nodalLoads[k].node, n, places.nodalLoads, k, "nodo", "il carico",
                "al nodo", faults);
     }
     const IdIndex restraintOf =
         IndexItems(model.restraints, [](const Restraint& r) { return r.node; });
+    // Settlements of one node in one case would be added up: one row each.
+    std::map<std::pair<std::string, int>, std::size_t> settled;
     for (std::size_t k = 0; k < model.settlements.size(); ++k) {
         const Settlement& s = model.settlements[k];
-        if (!Refers(nodes, s.node, places.settlements, k, "nodo", "il cedimento", "al nodo",
+        if (!Refers(nodes, s.node, n, places.settlements, k, "nodo", "il cedimento", "al nodo",
                     faults)) {
+            continue;
+        }
+        const auto [first, fresh] = settled.emplace(std::pair(s.loadCase, s.node), k);
+        if (!fresh) {
+            faults.Add(places.settlements.rows[k], places.settlements.Column("nodo"),
+                       "cedimento del nodo " + std::to_string(s.node) + " nel caso \"" +
+                           Shown(s.loadCase) + "\" ripetuto (gia' alla riga " +
+                           std::to_string(places.settlements.rows[first->second]) +
+                           "): dare i cedimenti di un nodo in una sola riga per caso");
             continue;
         }
         const std::size_t found = restraintOf.Find(s.node);
@@ -176,8 +331,8 @@ void CheckMemberLoads(const Model& model, const SourcePlaces& places, const IdIn
     const IdIndex members = IndexItems(model.members, [](const Member& m) { return m.id; });
     for (std::size_t k = 0; k < model.memberLoads.size(); ++k) {
         const MemberLoad& load = model.memberLoads[k];
-        if (!Refers(members, load.member, places.memberLoads, k, "asta", "il carico", "all'asta",
-                    faults) ||
+        if (!Refers(members, load.member, places.members, places.memberLoads, k, "asta",
+                    "il carico", "all'asta", faults) ||
             load.kind != MemberLoadKind::kPoint) {
             continue;
         }
@@ -268,24 +423,34 @@ void CheckSupports(const Model& model, const SourcePlaces& places, const IdIndex
             lastSupported = n;
         }
     }
-    const std::string labile = ": la struttura e' labile";
+    // A refused row of a node or a member, or a faulty row of a support or a spring, may be what
+    // leaves the frame free.
+    const auto anyFaulty = [](const SectionPlaces& p) {
+        return p.rowsRefused || std::find(p.faulty.begin(), p.faulty.end(), true) != p.faulty.end();
+    };
+    const bool mayFollow = places.nodes.rowsRefused || places.members.rowsRefused ||
+                           anyFaulty(places.restraints) || anyFaulty(places.springs);
+    const auto labile = [&](int row, int column, const std::string& what) {
+        if (mayFollow) {
+            faults.AddConsequence(row);
+        } else {
+            faults.Add(row, column, what + ": la struttura e' labile");
+        }
+    };
     if (supportedNodes == 0) {
-        faults.Add(0, 0, "il modello non ha vincoli ne' molle" + labile);
+        labile(0, 0, "il modello non ha vincoli ne' molle");
         return;
     }
     if (!anywhere[0]) {
-        faults.Add(places.restraints.row, 0,
-                   "nessun vincolo ne' molla impedisce lo spostamento in X" + labile);
+        labile(places.restraints.row, 0, "nessun vincolo ne' molla impedisce lo spostamento in X");
     }
     if (!anywhere[1]) {
-        faults.Add(places.restraints.row, 0,
-                   "nessun vincolo ne' molla impedisce lo spostamento in Y" + labile);
+        labile(places.restraints.row, 0, "nessun vincolo ne' molla impedisce lo spostamento in Y");
     }
     if (supportedNodes == 1 && !held[lastSupported][2]) {
-        faults.Add(places.restraints.row, 0,
-                   "tutti i vincoli sono nel nodo " +
-                       std::to_string(model.nodes[lastSupported].id) +
-                       " e lasciano libera la rotazione attorno ad esso" + labile);
+        labile(places.restraints.row, 0,
+               "tutti i vincoli sono nel nodo " + std::to_string(model.nodes[lastSupported].id) +
+                   " e lasciano libera la rotazione attorno ad esso");
     }
 
     NodeGroups groups(model.nodes.size());
@@ -308,9 +473,9 @@ void CheckSupports(const Model& model, const SourcePlaces& places, const IdIndex
                          "il nodo " + std::to_string(model.nodes[n].id) +
                              " non e' collegato a nessuna asta");
         } else if (groups.Root(n) == n && !groupHeld[n]) {
-            faults.Add(places.nodes.rows[n], places.nodes.Column("id"),
-                       "le aste collegate al nodo " + std::to_string(model.nodes[n].id) +
-                           " formano una parte senza vincoli ne' molle" + labile);
+            labile(places.nodes.rows[n], places.nodes.Column("id"),
+                   "le aste collegate al nodo " + std::to_string(model.nodes[n].id) +
+                       " formano una parte senza vincoli ne' molle");
         }
     }
 }
@@ -330,6 +495,8 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
     CheckNodeItems(model, places, nodes, faults);
     CheckMemberLoads(model, places, nodes, faults);
     CheckLoadCases(model, places, faults, warnings);
+    CheckNodePlaces(model, places, warnings);
+    CheckModuliAgainstLoads(model, places, nodes, warnings);
     if (!model.members.empty()) {
         CheckSupports(model, places, nodes, faults, warnings);
     }

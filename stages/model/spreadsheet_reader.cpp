@@ -15,6 +15,7 @@
 #include "model/decimal_marks.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
+#include "model/usable_magnitude.h"
 
 namespace orv::model {
 
@@ -87,7 +88,21 @@ std::string AlternativeNames(const std::vector<ColumnLayout>& columns, std::stri
     return names;
 }
 
-enum class Bound { kAny, kPositive, kNotNegative };
+std::string OutOfUsableRange() {
+    return " e' fuori dai valori che il calcolo puo' usare (in valore assoluto da " +
+           FormatNumber(kSmallestMagnitude) + " a " + FormatNumber(kLargestMagnitude) + ")";
+}
+
+enum class Bound {
+    kAny,
+    kNotNegative,
+    // Moduli, areas and inertias: greater than zero and usable by the solver.
+    kUsablePositive,
+    // The shear area: zero (no shear deformation) or usable.
+    kUsableOrZero,
+    // A coordinate: any sign, no larger than usable.
+    kCoordinate,
+};
 
 // The cells of one data row, by the column's position in its section's table, each read with
 // its own fault message.
@@ -150,9 +165,23 @@ class RowReader {
             Fault(column, "atteso un numero finito, trovato \"" + Shown(text) + "\"");
             return 0.0;
         }
-        if ((bound == Bound::kPositive && !(*value > 0.0)) ||
-            (bound == Bound::kNotNegative && *value < 0.0)) {
+        if ((bound == Bound::kUsablePositive && !(*value > 0.0)) ||
+            ((bound == Bound::kNotNegative || bound == Bound::kUsableOrZero) && *value < 0.0)) {
             Fault(column, "atteso " + Expected(bound) + ", trovato \"" + Shown(text) + "\"");
+            return 0.0;
+        }
+        // A coordinate near zero is a place, not a magnitude: only members too short for the
+        // solver are refused, by the rule of member lengths.
+        if (((bound == Bound::kUsablePositive || bound == Bound::kUsableOrZero) && *value != 0.0 &&
+             !UsableMagnitude(*value)) ||
+            (bound == Bound::kCoordinate && std::abs(*value) > kLargestMagnitude)) {
+            Fault(column,
+                  "\"" + Shown(text) + "\"" +
+                      (bound == Bound::kCoordinate
+                           ? " supera in valore assoluto " + FormatNumber(kLargestMagnitude) +
+                                 ", il massimo che il calcolo puo' usare"
+                           : OutOfUsableRange()) +
+                      ": controllare le unita' di misura");
             return 0.0;
         }
         return *value;
@@ -230,11 +259,13 @@ class RowReader {
   private:
     static std::string Expected(Bound bound) {
         switch (bound) {
-        case Bound::kPositive:
+        case Bound::kUsablePositive:
             return "un numero maggiore di zero";
         case Bound::kNotNegative:
+        case Bound::kUsableOrZero:
             return "un numero maggiore o uguale a zero";
         case Bound::kAny:
+        case Bound::kCoordinate:
             break;
         }
         return "un numero";
@@ -309,6 +340,12 @@ bool ShearModulusFromPoisson(RowReader& row, std::size_t column, Material& mater
                               Shown(row.Cell(column)) + "\"");
     }
     material.G = material.E / (2.0 * (1.0 + nu));
+    // With E refused (read as zero) G says nothing more.
+    if (material.E != 0.0 && !UsableMagnitude(material.G)) {
+        row.Fault(column,
+                  "G = E / (2 (1 + nu)) = " + FormatNumber(material.G) + OutOfUsableRange());
+        material.G = 0.0;
+    }
     return true;
 }
 
@@ -316,14 +353,22 @@ bool ShearModulusFromPoisson(RowReader& row, std::size_t column, Material& mater
 bool EndIntensity(RowReader& row, std::size_t column, MemberLoad& load) {
     if (load.kind == MemberLoadKind::kDistributed) {
         load.qj = row.Number(column, Bound::kAny, load.qi);
+    } else if (row.Number(column, Bound::kAny, 0.0) != 0.0) {
+        row.Fault(column, "un carico concentrato non usa q_j (la forza e' q_i): lasciare la "
+                          "cella vuota o 0");
     }
     return true;
 }
 
-// Where a point load stands; a distributed load has no such place.
+// Where a point load stands; a distributed load has no such place, and a user who gave one
+// meant a load on part of the member, which this load is not.
 bool PointPlace(RowReader& row, std::size_t column, MemberLoad& load) {
     if (load.kind == MemberLoadKind::kPoint) {
         load.a = row.Number(column, Bound::kNotNegative);
+    } else if (row.Number(column, Bound::kAny, 0.0) != 0.0) {
+        row.Fault(column, "un carico distribuito agisce su tutta l'asta e non usa a: lasciare la "
+                          "cella vuota o 0 (per un carico su un tratto, dividere l'asta con un "
+                          "nodo)");
     }
     return true;
 }
@@ -402,21 +447,21 @@ const std::vector<SectionLayout>& Sections() {
     static const std::vector<SectionLayout> sections = {
         SectionOf<&Model::nodes>("NODI", kRequiredSection, &SourcePlaces::nodes,
                                  {{"id", kRequired, Id<&Node::id>},
-                                  {"x", kRequired, Number<&Node::x, Bound::kAny>},
-                                  {"y", kRequired, Number<&Node::y, Bound::kAny>}}),
+                                  {"x", kRequired, Number<&Node::x, Bound::kCoordinate>},
+                                  {"y", kRequired, Number<&Node::y, Bound::kCoordinate>}}),
         SectionOf<&Model::materials>(
             "MATERIALI", kRequiredSection, &SourcePlaces::materials,
             {{"id", kRequired, Id<&Material::id>},
-             {"E", kRequired, Number<&Material::E, Bound::kPositive>},
-             {"G", Need::kAlternative, Number<&Material::G, Bound::kPositive>},
+             {"E", kRequired, Number<&Material::E, Bound::kUsablePositive>},
+             {"G", Need::kAlternative, Number<&Material::G, Bound::kUsablePositive>},
              {"nu", Need::kAlternative, cell::ShearModulusFromPoisson},
              {"gamma", kOptional, NumberOrZero<&Material::gamma, Bound::kNotNegative>}}),
         SectionOf<&Model::sections>(
             "SEZIONI", kRequiredSection, &SourcePlaces::sections,
             {{"id", kRequired, Id<&Section::id>},
-             {"A", kRequired, Number<&Section::A, Bound::kPositive>},
-             {"I", kRequired, Number<&Section::I, Bound::kPositive>},
-             {"As", kOptional, NumberOrZero<&Section::As, Bound::kNotNegative>}}),
+             {"A", kRequired, Number<&Section::A, Bound::kUsablePositive>},
+             {"I", kRequired, Number<&Section::I, Bound::kUsablePositive>},
+             {"As", kOptional, NumberOrZero<&Section::As, Bound::kUsableOrZero>}}),
         SectionOf<&Model::members>("ASTE", kRequiredSection, &SourcePlaces::members,
                                    {{"id", kRequired, Id<&Member::id>},
                                     {"nodo_i", kRequired, Id<&Member::nodeI>},
@@ -574,6 +619,7 @@ class SectionReader {
             faults_.Add(row.line, 1,
                         "sezione " + std::string(layout.name) + " ripetuta (gia' alla riga " +
                             std::to_string(places.row) + ")");
+            places.rowsRefused = true;
             Skip();
             return;
         }
@@ -644,6 +690,7 @@ class SectionReader {
         }
         // Rows under a header that cannot be read would only repeat its fault.
         skipping_ = !complete;
+        places.rowsRefused = !complete;
         if (complete) {
             // Room for the rows to come at once: a large section then never moves in memory.
             const std::size_t rows = RowsBeforeNextSection(row.end);
@@ -687,10 +734,12 @@ class SectionReader {
             }
         }
         RowReader reader(layout_->columns, cellOfColumn_, row, faults_, state_);
+        SectionPlaces& places = read_.places.*layout_->places;
         if (layout_->read(reader)) {
-            SectionPlaces& places = read_.places.*layout_->places;
             places.rows.push_back(row.line);
             places.faulty.push_back(!reader.Ok());
+        } else {
+            places.rowsRefused = true;
         }
     }
 

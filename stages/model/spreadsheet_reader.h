@@ -51,6 +51,13 @@ struct SectionPlaces {
     // Whether a cell of that row was faulty (and read as zero): checks of the values it gave
     // would only add faults of their own.
     std::vector<bool> faulty;
+    // Whether rows of the section gave no item (a faulty own number or reference, a header that
+    // could not be read, the section given twice): a reference to a missing item of the section
+    // may only follow from that.
+    bool rowsRefused = false;
+
+    // Whether items of the section may be missing because of a fault already reported.
+    bool MayLackItems() const { return row == 0 || rowsRefused; }
 
     // The column number of a column, given by its lower-case name; 0 when absent.
     int Column(std::string_view name) const;

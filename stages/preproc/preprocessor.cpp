@@ -1,8 +1,11 @@
 #include "preproc/preprocessor.h"
 
 #include <exception>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "contract/results_folder.h"
 #include "model/input_file.h"
@@ -19,8 +22,11 @@ using namespace contract::preprocessor_exit;
 
 namespace {
 
-// Faults shown in the console; the report lists all that were kept.
-constexpr std::size_t kFaultsShown = 20;
+// The window the launcher runs the stages in: what the preprocessor prints, with the launcher's
+// closing lines after it, stays on its first screen. The report lists every fault kept.
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kLauncherClosingRows = 7;
 // Files smaller than this are read too fast for progress lines to help.
 constexpr std::size_t kProgressFrom = 4u << 20;
 
@@ -34,22 +40,62 @@ void ShowCounts(const model::Model& m, std::ostream& console) {
             << m.combinations.size() << " termini di combinazione\n";
 }
 
-void ShowFaults(const model::FaultList& faults, std::ostream& console) {
-    console << "Errori nel modello: " << faults.Total() << "\n";
-    std::size_t shown = 0;
+// Rows a line takes on the screen; a line that fills the width wraps before its end.
+int RowsOf(std::string_view line) {
+    return static_cast<int>(line.size()) / kScreenColumns + 1;
+}
+
+// Counts the rows of the screen the text passing through takes.
+class RowCounter : public std::streambuf {
+  public:
+    explicit RowCounter(std::streambuf* out) : out_(out) {}
+    int Rows() const { return rows_; }
+
+  private:
+    int_type overflow(int_type c) override {
+        if (c == '\n' || ++column_ == kScreenColumns) {
+            ++rows_;
+            column_ = 0;
+        }
+        return out_->sputc(static_cast<char>(c));
+    }
+    int sync() override { return out_->pubsync(); }
+
+    std::streambuf* out_;
+    int rows_ = 0;
+    int column_ = 0;
+};
+
+// The faults the screen has room for, in the order of the file, then how many more there are
+// and the one line that counts the faults following from them.
+void ShowFaults(const model::FaultList& faults, int rowsFree, std::ostream& console) {
+    const std::string consequences = faults.ConsequenceLine();
+    // The title, the consequences and the line that says more are in the report.
+    rowsFree -= 2 + (consequences.empty() ? 0 : RowsOf("  " + consequences));
+    std::vector<std::string> shown;
     for (const model::Fault& fault : faults.Kept()) {
-        if (shown++ == kFaultsShown) {
+        const std::string line = "  " + faults.Format(fault);
+        const bool last = shown.size() + 1 == faults.Total();
+        if (RowsOf(line) > rowsFree + (last ? 1 : 0)) {
             break;
         }
-        console << "  " << faults.Format(fault) << "\n";
+        rowsFree -= RowsOf(line);
+        shown.push_back(line);
     }
-    if (faults.Total() > kFaultsShown) {
-        console << "  ... e altri " << faults.Total() - kFaultsShown << ": elenco in "
+    console << "Errori nel modello: " << faults.Total() + faults.Consequences() << "\n";
+    for (const std::string& line : shown) {
+        console << line << "\n";
+    }
+    if (shown.size() < faults.Total()) {
+        console << "  ... e altri " << faults.Total() - shown.size() << ": elenco in "
                 << contract::ResultPath(contract::kCheckReport) << "\n";
+    }
+    if (!consequences.empty()) {
+        console << "  " << consequences << "\n";
     }
 }
 
-int Run(const fs::path& directory, std::ostream& console) {
+int Run(const fs::path& directory, const RowCounter& rows, std::ostream& console) {
     const fs::path results = directory / contract::kResultsFolder;
     std::error_code error;
     if (!fs::is_directory(results, error)) {
@@ -108,9 +154,11 @@ int Run(const fs::path& directory, std::ostream& console) {
         WriteCheckReport(m, {faults, warnings, numbered ? &numbering : nullptr}, out);
     });
     if (!faults.Empty()) {
-        ShowFaults(faults, console);
-        console << "Il modello non e' pronto per il calcolo: correggere " << name
-                << " e ripetere il calcolo\n";
+        const std::string closing = "Il modello non e' pronto per il calcolo: correggere " + name +
+                                    " e ripetere il calcolo";
+        ShowFaults(faults, kScreenRows - kLauncherClosingRows - rows.Rows() - RowsOf(closing),
+                   console);
+        console << closing << "\n";
         return kModelFaulty;
     }
     if (!warnings.Empty()) {
@@ -135,15 +183,17 @@ int Stopped(const std::exception& reason, std::ostream& console) {
 } // namespace
 
 int RunPreprocessor(const fs::path& directory, std::ostream& console) {
-    console << "PREPROCESSORE: lettura e controllo del modello\n" << std::flush;
+    RowCounter rows(console.rdbuf());
+    std::ostream screen(&rows);
+    screen << "PREPROCESSORE: lettura e controllo del modello\n" << std::flush;
     try {
-        const int code = Run(directory, console);
-        console << std::flush;
+        const int code = Run(directory, rows, screen);
+        screen << std::flush;
         return code;
     } catch (const StopError& stop) {
-        return Stopped(stop, console);
+        return Stopped(stop, screen);
     } catch (const model::ResultWriteError& failure) {
-        return Stopped(failure, console);
+        return Stopped(failure, screen);
     }
 }
 

@@ -92,13 +92,16 @@ void Count(std::string& out, std::string_view what, std::size_t count) {
 }
 
 void WriteFaults(std::string& out, std::string_view title, const FaultList& list) {
-    out += std::string(title) + ": " + std::to_string(list.Total()) + "\n";
+    out += std::string(title) + ": " + std::to_string(list.Total() + list.Consequences()) + "\n";
     for (const Fault& fault : list.Kept()) {
         out += "  " + list.Format(fault) + "\n";
     }
     if (list.Total() > list.Kept().size()) {
         out += "  ... e altri " + std::to_string(list.Total() - list.Kept().size()) +
                ", non elencati\n";
+    }
+    if (list.Consequences() > 0) {
+        out += "  " + list.ConsequenceLine() + "\n";
     }
 }
 

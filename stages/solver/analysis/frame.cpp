@@ -116,7 +116,6 @@ class Builder {
             sections[s.id] = &s;
         }
         memberIndex_ = model::IdIndex(model_.members, [](const model::Member& m) { return m.id; });
-        const model::MemberLengthRule lengthRule(model_.nodes);
         frame_.members.reserve(model_.members.size());
         for (const model::Member& m : model_.members) {
             const std::string where = "Asta " + Text(m.id);
@@ -142,8 +141,13 @@ class Builder {
             const double dx = j.x - i.x;
             const double dy = j.y - i.y;
             const double length = model::MemberLength(dx, dy);
-            if (!lengthRule.Sound(length)) {
+            switch (model::JudgeMemberLength({i.x, i.y, j.x, j.y}, length)) {
+            case model::MemberLengthVerdict::kCoincident:
                 throw ModelError(where + ": lunghezza nulla (nodi coincidenti).");
+            case model::MemberLengthVerdict::kTooShort:
+                throw ModelError(where + ": lunghezza troppo piccola per il calcolo.");
+            case model::MemberLengthVerdict::kSound:
+                break;
             }
             if (!(mat.E > 0.0) || !(sec.A > 0.0) || !(sec.I > 0.0) || !std::isfinite(mat.E) ||
                 !std::isfinite(sec.A) || !std::isfinite(sec.I)) {

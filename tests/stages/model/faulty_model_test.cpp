@@ -50,6 +50,19 @@ std::string AllFaults(const std::string& text, std::size_t limit = FaultList::kD
     for (const Fault& fault : faults.Kept()) {
         all += faults.Format(fault) + "\n";
     }
+    return faults.Consequences() > 0 ? all + faults.ConsequenceLine() + "\n" : all;
+}
+
+std::string AllWarnings(const std::string& text) {
+    FaultList faults("telaio.csv");
+    FaultList warnings("telaio.csv");
+    const SpreadsheetRead read = ReadSpreadsheet(text, "telaio.csv", faults);
+    CheckModel(read.model, read.places, faults, warnings);
+    EXPECT_TRUE(faults.Empty()) << text;
+    std::string all;
+    for (const Fault& warning : warnings.Kept()) {
+        all += warnings.Format(warning) + "\n";
+    }
     return all;
 }
 
@@ -126,6 +139,20 @@ TEST(FaultyModel, EachFaultOfTheCellsIsPlacedAndSaysWhatWasExpected) {
          "riga 19, colonna 3: coefficiente: cella vuota, atteso un numero"},
         {kSound + "CARICHI_NODALI\ncaso;nodo;Fx\n\"vento;1;1\n",
          "riga 19, colonna 1: virgolette aperte e mai chiuse"},
+        {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i;a\n1;distribuito;Y;1;2\n",
+         "riga 19, colonna 5: a: un carico distribuito agisce su tutta l'asta e non usa a: "
+         "lasciare la cella vuota o 0 (per un carico su un tratto, dividere l'asta con un nodo)"},
+        {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i;q_j;a\n1;concentrato;Y;1;2;1\n",
+         "riga 19, colonna 5: q_j: un carico concentrato non usa q_j (la forza e' q_i)"},
+        {Replaced("1;210;80", "1;4.9e-324;80"),
+         "riga 7, colonna 2: E: \"4.9e-324\" e' fuori dai valori che il calcolo puo' usare (in "
+         "valore assoluto da 1e-30 a 1e+30): controllare le unita' di misura"},
+        {Replaced("1;1;1\nASTE", "1;1e31;1\nASTE"), "riga 10, colonna 2: A: \"1e31\" e' fuori"},
+        {Replaced("id;A;I\n1;1;1", "id;A;I;As\n1;1;1;1e-40"),
+         "riga 10, colonna 4: As: \"1e-40\" e'"},
+        {Replaced("id;E;G\n1;210;80", "id;E;nu\n1;1e30;-0,75"),
+         "riga 7, colonna 3: nu: G = E / (2 (1 + nu)) = 2e+30 e' fuori dai valori"},
+        {Replaced("2;0;3", "2;0;-2e30"), "riga 4, colonna 3: y: \"-2e30\" supera in valore"},
     };
     for (const FaultCase& c : cases) {
         const std::string all = AllFaults(c.text);
@@ -231,6 +258,12 @@ TEST(FaultyModel, EachFaultOfTheWholeModelIsPlaced) {
          "riga 13, colonna 3: l'asta 1 ha lo stesso nodo 2 alle due estremita'"},
         {Replaced("2;0;3", "2;0;0"),
          "riga 13, colonna 3: l'asta 1 ha lunghezza nulla: i nodi 1 e 2 coincidono"},
+        {Replaced("1;0;0\n2;0;3", "1;0;0\n2;0;1e-200"),
+         "riga 13, colonna 3: l'asta 1 e' lunga 1e-200, meno del minimo che il calcolo puo' "
+         "usare (1e-30): controllare le coordinate dei nodi 1 e 2"},
+        {kSound + "CEDIMENTI\ncaso;nodo;ux;uy;rz\nG;1;0;-0,01;0\nQ;1;0;0,01;0\nG;1;0;-0,02;0\n",
+         "riga 21, colonna 2: cedimento del nodo 1 nel caso \"G\" ripetuto (gia' alla riga 19): "
+         "dare i cedimenti di un nodo in una sola riga per caso"},
         {Replaced("1;1;1;1\n", "8;1;1;1\n"),
          "riga 16, colonna 1: il vincolo fa riferimento al nodo 8, che non esiste"},
         {Replaced("1;1;1;1\n", "1;1;1;1\n1;0;0;1\n"),
@@ -282,6 +315,76 @@ TEST(FaultyModel, ABadCoordinateAddsNoFaultsOfTheValueReadInItsPlace) {
                              "CARICHI_ASTE\nasta;tipo;direzione;q_i;a\n1;concentrato;Y;1;2\n";
     EXPECT_EQ(AllFaults(text), "telaio.csv, riga 4, colonna 3: y: atteso un numero, trovato "
                                "\"tre\"\n");
+}
+
+// The fault that refused a row is listed; the faults that only follow from it are one line.
+TEST(FaultyModel, FaultsFollowingFromARefusedRowAreCountedInOneLine) {
+    const FaultCase cases[] = {
+        {Replaced("1;210;80", "1x;210;80"),
+         "telaio.csv, riga 7, colonna 1: id: atteso un numero intero positivo, trovato \"1x\"\n"
+         "telaio.csv: un altro errore (riga 13) segue dagli errori sopra e sparisce correggendo "
+         "quelli\n"},
+        {Replaced("1;1;1;1", "1;1;x;1"),
+         "telaio.csv, riga 16, colonna 3: uy: atteso 0 o 1, trovato \"x\"\n"
+         "telaio.csv: un altro errore (riga 14) segue dagli errori sopra e sparisce correggendo "
+         "quelli\n"},
+        {Replaced("1;1;1;1", "u;1;1;1"),
+         "telaio.csv, riga 16, colonna 1: nodo: atteso un numero intero positivo, trovato \"u\"\n"
+         "telaio.csv: un altro errore segue dagli errori sopra e sparisce correggendo quelli\n"},
+        {Replaced("id;x;y", "id;x;z") + "CARICHI_NODALI\nnodo;Fx\n2;1\n",
+         "telaio.csv, riga 2: nella sezione NODI manca la colonna \"y\"\n"
+         "telaio.csv, riga 2, colonna 3: colonna sconosciuta \"z\" nella sezione NODI; le colonne "
+         "sono id, x, y\n"
+         "telaio.csv: altri 5 errori (righe 13-19) seguono dagli errori sopra e spariscono "
+         "correggendo quelli\n"},
+    };
+    for (const FaultCase& c : cases) {
+        EXPECT_EQ(AllFaults(c.text), c.placeAndWords) << c.text;
+    }
+}
+
+// Subnormal E: the modulus is refused where it is written, and G, computed from it, adds
+// nothing. A far node says nothing about two nodes 3 apart.
+TEST(FaultyModel, ExtremeMagnitudesAreRefusedWhereTheyAreWritten) {
+    EXPECT_EQ(
+        AllFaults(Replaced("id;E;G\n1;210;80", "id;E;nu\n1;4.9e-324;0.3")),
+        "telaio.csv, riga 7, colonna 2: E: \"4.9e-324\" e' fuori dai valori che il calcolo "
+        "puo' usare (in valore assoluto da 1e-30 a 1e+30): controllare le unita' di misura\n");
+    EXPECT_EQ(AllFaults(Replaced("2;0;3\n", "2;0;3\n3;1e29;0\n")), "");
+    EXPECT_EQ(AllFaults(Replaced("2;0;3\n", "2;0;3\n3;1e200;0\n")),
+              "telaio.csv, riga 5, colonna 2: x: \"1e200\" supera in valore assoluto 1e+30, il "
+              "massimo che il calcolo puo' usare: controllare le unita' di misura\n");
+}
+
+TEST(FaultyModel, EachWarningIsPlaced) {
+    const std::string memberLoad = "CARICHI_ASTE\nasta;tipo;direzione;q_i\n1;distribuito;Y;-100\n";
+    const FaultCase cases[] = {
+        {Replaced("2;0;3\n", "2;0;3\n3;0;3\n"),
+         "riga 5, colonna 1: il nodo 3 e' nello stesso punto del nodo 2 (riga 4): le aste "
+         "dell'uno non sono collegate a quelle dell'altro"},
+        {Replaced("2;0;3\n", "3;0;3,000000000001\n2;0;3\n"),
+         "riga 5, colonna 1: il nodo 2 e' nello stesso punto del nodo 3 (riga 4)"},
+        {Replaced("2;0;3\n", "2;0;3\n3;5;0\n"),
+         "riga 5, colonna 1: il nodo 3 non e' collegato a nessuna asta"},
+        {kSound + memberLoad,
+         "riga 7, colonna 2: E = 210 sembra troppo piccolo rispetto ai carichi: forse e' in "
+         "un'altra unita' di misura (per esempio N/mm2 con kN e m)"},
+        {Replaced("id;E;G\n1;210;80", "id;E;G;gamma\n1;2,1e11;8e10;78,5"),
+         "riga 7, colonna 2: E = 2.1e+11 sembra troppo grande rispetto a gamma: forse e' in "
+         "un'altra unita' di misura (per esempio kN/m2 con N e mm)"},
+        {Replaced("id;E;G\n1;210;80", "id;E;G;gamma\n1;210;80;78,5"),
+         "riga 7, colonna 2: E = 210 sembra troppo piccolo rispetto ai carichi"},
+    };
+    for (const FaultCase& c : cases) {
+        const std::string all = AllWarnings(c.text);
+        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
+            << "expected: " << c.placeAndWords << "\ngot:\n"
+            << all;
+    }
+    // Ordinary moduli, loads and weights, and nodes apart: only the missing loads are said.
+    EXPECT_EQ(
+        AllWarnings(Replaced("id;E;G\n1;210;80", "id;E;G;gamma\n1;2,1e8;8e7;78,5") + memberLoad),
+        "");
 }
 
 TEST(FaultyModel, EveryFaultIsReportedUpToTheLimit) {

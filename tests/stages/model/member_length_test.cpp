@@ -45,17 +45,30 @@ TEST(MemberLength, SameBitsOnEverySystem) {
     }
 }
 
-// Sound means longer than 1e-9 of the largest coordinate, or of 1 in a model all at the origin.
-TEST(MemberLengthRule, SoundBeyondABillionthOfTheModelsExtent) {
-    const MemberLengthRule wide({{1, 0.0, 0.0}, {2, -3000.0, 20.0}});
-    EXPECT_FALSE(wide.Sound(0.0));
-    EXPECT_FALSE(wide.Sound(2.9e-6));
-    EXPECT_FALSE(wide.Sound(1e-9 * 3000.0));
-    EXPECT_TRUE(wide.Sound(3.1e-6));
-    EXPECT_FALSE(wide.Sound(std::nan("")));
-    const MemberLengthRule atOrigin({{1, 0.0, 0.0}});
-    EXPECT_FALSE(atOrigin.Sound(0.9e-9));
-    EXPECT_TRUE(atOrigin.Sound(1.1e-9));
+// Judged against the member's own ends: longer than 1e-9 of their largest coordinate, and not
+// below the smallest usable magnitude.
+TEST(JudgeMemberLength, AgainstTheMembersOwnEnds) {
+    using enum MemberLengthVerdict;
+    const struct {
+        MemberEnds ends;
+        MemberLengthVerdict verdict;
+    } cases[] = {
+        {{0.0, 0.0, 0.0, 3.0}, kSound},
+        {{-3000.0, 20.0, -3000.0, 20.0}, kCoincident},
+        {{-3000.0, 20.0, -3000.0, 20.0 + 2.9e-6}, kCoincident},
+        {{-3000.0, 20.0, -3000.0, 20.0 + 3.1e-6}, kSound},
+        {{0.0, 0.0, 0.0, 0.0}, kCoincident},
+        {{0.0, 0.0, 0.0, 1e-29}, kSound},
+        {{0.0, 0.0, 0.0, 1e-200}, kTooShort},
+        {{1e-200, 0.0, 0.0, 1e-200}, kTooShort},
+        {{1e29, 0.0, 1e29, 1e19}, kCoincident},
+    };
+    for (const auto& c : cases) {
+        const MemberEnds& e = c.ends;
+        EXPECT_EQ(JudgeMemberLength(e, MemberLength(e.xj - e.xi, e.yj - e.yi)), c.verdict)
+            << e.xi << " " << e.yi << " " << e.xj << " " << e.yj;
+    }
+    EXPECT_EQ(JudgeMemberLength({0.0, 0.0, 0.0, 1.0}, std::nan("")), kCoincident);
 }
 
 } // namespace

@@ -89,16 +89,39 @@ TEST_F(PreprocessorTest, AFaultyModelIsListedAndGetsNoInputFile) {
     EXPECT_TRUE(Exists(kModelReport));
 }
 
-TEST_F(PreprocessorTest, ManyFaultsShowAFewAndPointToTheReport) {
+// Rows the text takes in an 80-column console, where a line that fills the width wraps.
+int ScreenRows(const std::string& text) {
+    int rows = 0;
+    for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos;
+         from = end + 1) {
+        rows += static_cast<int>(end - from) / 80 + 1;
+    }
+    return rows;
+}
+
+// A refused material row that every member refers to, and many faulty rows: the causes come
+// first, the faults that follow from them are one line, and it all stays on the first screen of
+// an 80 x 25 window with the launcher's seven closing rows after it.
+TEST_F(PreprocessorTest, ManyFaultsFitTheFirstScreenCausesFirst) {
     std::string model = kModel;
+    model.replace(model.find("1;210000000;0,3"), 15, "1x;210000000;0,3");
     for (int k = 0; k < 30; ++k) {
         model += "8;0;0\n";
     }
     Put("telaio.csv", model);
     EXPECT_EQ(Run(), kModelFaulty);
-    EXPECT_NE(Console().find("... e altri 10: elenco in " + kCheckReport.string()),
+    const std::string console = Console();
+    EXPECT_LE(ScreenRows(console), 25 - 7) << console;
+    EXPECT_NE(console.find("Errori nel modello: 33\n  telaio.csv, riga 8, colonna 1: id: atteso un "
+                           "numero intero positivo, trovato \"1x\""),
               std::string::npos)
-        << Console();
+        << console;
+    EXPECT_NE(console.find(": elenco in " + kCheckReport.string()), std::string::npos) << console;
+    EXPECT_NE(console.find("  telaio.csv: altri 2 errori (righe 14-15) seguono dagli errori sopra "
+                           "e spariscono correggendo quelli\n"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(Get(kCheckReport).find("riga 52, colonna 2: nodo"), std::string::npos);
 }
 
 TEST_F(PreprocessorTest, TheModelIsFoundOrWhatWasFoundIsListed) {
