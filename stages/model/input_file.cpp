@@ -137,24 +137,34 @@ class SealCheck {
 
     // What is wrong, for the user; empty when the checksum holds.
     std::string Problem() const {
-        const std::string_view line = lastLine_;
-        std::uint32_t value = 0;
-        const char* digits = line.data() + kSealWord.size() + 1;
-        if (line.size() != kSealLength || !line.starts_with(kSealWord) ||
-            line[kSealWord.size()] != ' ' || line.back() != '\n' ||
-            std::from_chars(digits, digits + kSealDigits, value, 16).ptr != digits + kSealDigits) {
-            return "input.dat e' incompleto o modificato: manca il checksum finale" +
+        const std::optional<std::uint32_t> value = SealValue(lastLine_);
+        if (!value) {
+            return "input.dat e' incompleto o modificato: manca il checksum" +
                    std::string(kRunPreprocessorAgain);
         }
-        if (value != checksum_.Value()) {
-            return "input.dat e' stato modificato dopo il preprocessore: il checksum non "
-                   "corrisponde" +
+        if (*value != checksum_.Value()) {
+            return "input.dat e' stato modificato: il checksum non corrisponde" +
                    std::string(kRunPreprocessorAgain);
         }
         return {};
     }
 
   private:
+    // The value of a line "checksum <digits>"; empty for any other line.
+    static std::optional<std::uint32_t> SealValue(std::string_view line) {
+        if (line.size() != kSealLength || !line.starts_with(kSealWord) ||
+            line[kSealWord.size()] != ' ' || line.back() != '\n') {
+            return std::nullopt;
+        }
+        const std::string_view digits = line.substr(kSealWord.size() + 1, kSealDigits);
+        std::uint32_t value = 0;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr !=
+            digits.data() + digits.size()) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
     std::uint64_t sealed_; // bytes before the last line not yet taken
     Crc32 checksum_;
     std::string lastLine_;

@@ -140,11 +140,10 @@ std::string ErrorOf(const std::string& text) {
     return "(accepted)";
 }
 
-constexpr std::string_view kNoChecksum =
-    "input.dat e' incompleto o modificato: manca il checksum "
-    "finale\nEseguire di nuovo il preprocessore (preproc.exe).";
+constexpr std::string_view kNoChecksum = "input.dat e' incompleto o modificato: manca il checksum\n"
+                                         "Eseguire di nuovo il preprocessore (preproc.exe).";
 constexpr std::string_view kWrongChecksum =
-    "input.dat e' stato modificato dopo il preprocessore: il checksum non corrisponde\n"
+    "input.dat e' stato modificato: il checksum non corrisponde\n"
     "Eseguire di nuovo il preprocessore (preproc.exe).";
 
 // Every cut of the file at a line end is refused: a solver never works on part of a model.

@@ -119,7 +119,7 @@ TEST_F(RunSolverTest, AnInputItCannotUseIsNamedAndEarlierResultsGo) {
          "ERRORE: " + ResultPath("input.dat") + " non e' un file di input del solutore"},
         {"changed after the preprocessor", changed.c_str(),
          "ERRORE: " + ResultPath("input.dat") +
-             " e' stato modificato dopo il preprocessore: il checksum non corrisponde\n"
+             " e' stato modificato: il checksum non corrisponde\n"
              "Eseguire di nuovo il preprocessore (preproc.exe).\nNessun risultato scritto.\n"},
     };
     for (const Case& c : cases) {
