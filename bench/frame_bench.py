@@ -36,6 +36,10 @@ faults are pages of memory touched for the first time, each costing some microse
            solutore reading 0.14 s (7,400 pages; input.dat read a block at a time, never held
            whole beside the model) and setting up 0.23 s (15,100 pages, 8,200 of them the span
            loads of every member in every load case).
+  checksum: input.dat (19.05 MB) sealed with a CRC-32, checked in a pass of its own before
+           the reading: solutore reading 0.154 to 0.158 s against 0.144 to 0.147 s without it
+           (fastest of 10 to 20 runs each, load about 7); the CRC-32 alone, eight bytes a step,
+           0.019 s (one byte a step, with a call each: 0.11 s).
   Of the 0.9 s that solutore spends outside its timed steps, the largest part is not the
   reading but the member tables of the extremes, zero-filled first (144 bytes a member and
   load state, 116 MB here, about 0.4 s).

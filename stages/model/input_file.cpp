@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/block_writer.h"
+#include "model/crc32.h"
 #include "model/faults.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
@@ -17,6 +18,12 @@ namespace orv::model {
 namespace {
 
 constexpr std::string_view kMagic = "ORVANDIS-INPUT";
+constexpr std::string_view kSealWord = "checksum";
+constexpr std::size_t kSealDigits = 8;
+// "checksum", a blank, the digits and the line's end.
+constexpr std::size_t kSealLength = kSealWord.size() + 1 + kSealDigits + 1;
+constexpr std::string_view kRunPreprocessorAgain =
+    "\nEseguire di nuovo il preprocessore (preproc.exe).";
 
 // Writes the records a line at a time, in large blocks.
 class Writer {
@@ -65,9 +72,22 @@ class Writer {
     }
     Writer& End() {
         text_ += '\n';
+        checksum_.Add(std::string_view(text_).substr(checksummed_));
         out_.Done();
+        checksummed_ = text_.size();
         lineStart_ = true;
         return *this;
+    }
+    // The last line: the checksum of every line before it.
+    void Seal() {
+        constexpr char kHex[] = "0123456789abcdef";
+        Word(kSealWord);
+        text_ += ' ';
+        const std::uint32_t value = checksum_.Value();
+        for (std::size_t digit = kSealDigits; digit-- > 0;) {
+            text_ += kHex[(value >> (4 * digit)) & 15u];
+        }
+        text_ += '\n';
     }
 
   private:
@@ -81,6 +101,8 @@ class Writer {
     BlockWriter out_;
     std::string& text_;
     bool lineStart_ = true;
+    Crc32 checksum_;
+    std::size_t checksummed_ = 0; // text_ before this is in checksum_
 };
 
 // Bytes of the stream from where it stands to its end; empty when the stream cannot tell.
@@ -99,6 +121,55 @@ std::optional<std::uint64_t> LengthLeft(std::istream& in) {
     return static_cast<std::uint64_t>(end - here);
 }
 
+// The file's last line against the checksum of the bytes before it, the bytes taken in order.
+class SealCheck {
+  public:
+    explicit SealCheck(std::uint64_t length)
+        : sealed_(length >= kSealLength ? length - kSealLength : 0) {}
+
+    void Take(std::string_view bytes) {
+        const auto before =
+            static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), sealed_));
+        checksum_.Add(bytes.substr(0, before));
+        sealed_ -= before;
+        lastLine_ += bytes.substr(before);
+    }
+
+    // What is wrong, for the user; empty when the checksum holds.
+    std::string Problem() const {
+        const std::optional<std::uint32_t> value = SealValue(lastLine_);
+        if (!value) {
+            return "input.dat e' incompleto o modificato: manca il checksum" +
+                   std::string(kRunPreprocessorAgain);
+        }
+        if (*value != checksum_.Value()) {
+            return "input.dat e' stato modificato: il checksum non corrisponde" +
+                   std::string(kRunPreprocessorAgain);
+        }
+        return {};
+    }
+
+  private:
+    // The value of a line "checksum <digits>"; empty for any other line.
+    static std::optional<std::uint32_t> SealValue(std::string_view line) {
+        if (line.size() != kSealLength || !line.starts_with(kSealWord) ||
+            line[kSealWord.size()] != ' ' || line.back() != '\n') {
+            return std::nullopt;
+        }
+        const std::string_view digits = line.substr(kSealWord.size() + 1, kSealDigits);
+        std::uint32_t value = 0;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr !=
+            digits.data() + digits.size()) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    std::uint64_t sealed_; // bytes before the last line not yet taken
+    Crc32 checksum_;
+    std::string lastLine_;
+};
+
 // Splits the file into words and quoted texts, keeping the line of each for messages. The
 // file is read a block at a time: a large model is never held in memory twice, as text and as
 // items.
@@ -107,11 +178,23 @@ class Reader {
     explicit Reader(std::istream& in) : in_(in) {
         if (const std::optional<std::uint64_t> length = LengthLeft(in)) {
             unread_ = *length;
+            sealProblem_ = CheckSeal(*length);
         } else {
             // Without its length the file is taken whole, to know how much of it is left.
             std::size_t keep = 0;
             while (Refill(keep)) {
             }
+            SealCheck seal(text_.size());
+            seal.Take(text_);
+            sealProblem_ = seal.Problem();
+        }
+    }
+
+    // Refuses a file whose checksum does not hold, whatever else is wrong in it: a file changed
+    // by hand is named as such, not by the first fault the change made.
+    void RequireSeal() const {
+        if (!sealProblem_.empty()) {
+            throw InputFileError(sealProblem_);
         }
     }
 
@@ -120,9 +203,12 @@ class Reader {
         return !Have();
     }
 
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw InputFileError("input.dat, riga " + std::to_string(line_) + ": " + what);
+    [[noreturn]] void Fail(const std::string& what) const { FailAt(line_, what); }
+    [[noreturn]] static void FailAt(int line, const std::string& what) {
+        throw InputFileError("input.dat, riga " + std::to_string(line) + ": " + what);
     }
+    // The line of the last word read.
+    int Line() const { return line_; }
 
     // The next word; it stands until the next call.
     std::string_view Word(std::string_view what) {
@@ -245,6 +331,23 @@ class Reader {
         return got > 0;
     }
 
+    // Reads the `length` bytes ahead once for their checksum, and comes back.
+    std::string CheckSeal(std::uint64_t length) {
+        const std::istream::pos_type here = in_.tellg();
+        SealCheck seal(length);
+        std::string block(kBlock, '\0');
+        for (std::uint64_t left = length; left > 0 && in_;) {
+            in_.read(block.data(),
+                     static_cast<std::streamsize>(std::min<std::uint64_t>(left, kBlock)));
+            const auto got = static_cast<std::size_t>(in_.gcount());
+            seal.Take(std::string_view(block).substr(0, got));
+            left -= got;
+        }
+        in_.clear();
+        in_.seekg(here);
+        return seal.Problem();
+    }
+
     char Escaped(std::string_view what) {
         ++pos_;
         if (!Have()) {
@@ -278,6 +381,7 @@ class Reader {
     std::size_t pos_ = 0;
     std::uint64_t unread_ = 0; // bytes of the file after text_
     int line_ = 1;
+    std::string sealProblem_;
 };
 
 void ReadVersion(Reader& reader) {
@@ -327,17 +431,38 @@ void ReadItems(Reader& reader, std::string_view heading, std::vector<Item>& item
     }
 }
 
+// The numbers of the unknowns are 0 to count - 1, each used once: a count the nodes cannot
+// have, a number given twice or one left out would make the solver's equations another
+// frame's, or none.
 UnknownNumbering ReadUnknowns(Reader& reader, std::size_t nodeCount) {
     reader.Expect("unknowns");
+    const int heading = reader.Line();
     UnknownNumbering numbering;
-    numbering.count =
-        static_cast<int>(reader.Int("numero di incognite", 0, std::numeric_limits<int>::max()));
+    const long long count = reader.Int("numero di incognite", 0, std::numeric_limits<int>::max());
+    if (static_cast<unsigned long long>(count) > 3 * static_cast<unsigned long long>(nodeCount)) {
+        reader.Fail("numero di incognite " + std::to_string(count) + " oltre tre per nodo (" +
+                    std::to_string(nodeCount) + " nodi)");
+    }
+    numbering.count = static_cast<int>(count);
+    std::vector<bool> used(static_cast<std::size_t>(count));
     numbering.ofNode.resize(nodeCount);
     for (std::array<int, 3>& unknowns : numbering.ofNode) {
         for (int& unknown : unknowns) {
             unknown = static_cast<int>(
                 reader.Int("numero di incognita", kNoStiffness, numbering.count - 1));
+            if (unknown >= 0) {
+                if (used[static_cast<std::size_t>(unknown)]) {
+                    reader.Fail("incognita " + std::to_string(unknown) + " numerata due volte");
+                }
+                used[static_cast<std::size_t>(unknown)] = true;
+            }
         }
+    }
+    if (const auto unused = std::find(used.begin(), used.end(), false); unused != used.end()) {
+        Reader::FailAt(heading, "nessuna incognita ha il numero " +
+                                    std::to_string(unused - used.begin()) + " (le " +
+                                    std::to_string(count) + " incognite vanno da 0 a " +
+                                    std::to_string(count - 1) + ")");
     }
     return numbering;
 }
@@ -407,11 +532,13 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
         w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
     }
     w.Word("end").End();
+    w.Seal();
 }
 
 InputFile ReadInputFile(std::istream& in) {
     Reader r(in);
     ReadVersion(r);
+    r.RequireSeal();
     InputFile file;
     Model& m = file.model;
     r.Expect("source");
@@ -465,8 +592,10 @@ InputFile ReadInputFile(std::istream& in) {
     });
     file.unknowns = ReadUnknowns(r, m.nodes.size());
     r.Expect("end");
+    r.Expect(kSealWord);
+    r.Word("il valore del checksum"); // checked with the whole file above
     if (!r.AtEnd()) {
-        r.Fail("testo dopo \"end\"");
+        r.Fail("testo dopo il checksum");
     }
     return file;
 }

@@ -4,10 +4,12 @@
 // shortest form that reads back to the same double bit for bit (decimal point, never a comma);
 // texts are in double quotes, with \" \\ and \xHH (two hex digits) for a quote, a backslash
 // and any byte below 32 or 127. The first line names the format and its version, so a solver
-// of another version refuses the file instead of misreading it; the last line is "end", so a
-// truncated file is refused too.
+// of another version refuses the file instead of misreading it. The last line carries the
+// CRC-32 (crc32.h) of every byte before it, as eight lowercase hex digits: a file truncated,
+// or changed by hand after the preprocessor wrote it, is refused as such whatever else the
+// change did to it.
 //
-//   ORVANDIS-INPUT 1
+//   ORVANDIS-INPUT 2
 //   source "<model file name>"
 //   dialect "<separator>" "<decimal mark>"
 //   nodes <n>               then n lines: id x y
@@ -26,8 +28,10 @@
 //   combinations <n>        then n lines: "<combination>" "<case>" coefficient
 //   unknowns <count>        then one line per node, in the order of "nodes": the unknown
 //                           numbers of ux uy rz, -1 restrained, -2 no stiffness there
-//                           (see unknown_numbering.h)
+//                           (see unknown_numbering.h); every number from 0 to count - 1
+//                           used once
 //   end
+//   checksum <crc32>
 //
 // Items keep the user's ids and the order of the spreadsheet; every reference in the file
 // names an existing item (the preprocessor writes the file only for a model that passed its
@@ -44,7 +48,7 @@
 
 namespace orv::model {
 
-inline constexpr int kInputFileVersion = 1;
+inline constexpr int kInputFileVersion = 2;
 
 struct InputFile {
     Model model;
@@ -60,8 +64,8 @@ class InputFileError : public std::runtime_error {
 
 void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out);
 
-// Reads the whole stream. Throws InputFileError for an empty, foreign, other-version,
-// truncated or malformed file.
+// Reads the whole stream. Throws InputFileError for an empty, foreign or other-version file,
+// one whose checksum does not hold, and a malformed one.
 InputFile ReadInputFile(std::istream& in);
 
 } // namespace orv::model

@@ -10,6 +10,7 @@ build, run under Wine with a fresh prefix of its own.
 
 import os
 import unittest
+import zlib
 
 from e2e_platform import WinePrefix, argument_parser, run_checks
 from tmux_terminal import TmuxTerminal
@@ -115,7 +116,11 @@ class PreprocessorTest(unittest.TestCase):
         self.assertIn(counts, screen)
         self.assertIn("Controlli superati", screen)
         with open(terminal.path(os.path.join(RESULTS, "input.dat")), "rb") as f:
-            self.assertTrue(f.read().startswith(b"ORVANDIS-INPUT 1\n"))
+            written = f.read()
+        self.assertTrue(written.startswith(b"ORVANDIS-INPUT 2\n"))
+        # The last line: the CRC-32 of the rest, the same on every system.
+        rest = written[:written.rindex(b"\nchecksum ") + 1]
+        self.assertEqual(written[len(rest):], b"checksum %08x\n" % zlib.crc32(rest))
         return terminal, screen
 
     def test_italian_dialect_gives_the_three_files(self):

@@ -206,6 +206,30 @@ class SolverRunTest(unittest.TestCase):
                 self.assertEqual(screen.text(row + 1), "Nessun risultato scritto.")
                 self.assertEqual(self.results(folder), ["input.dat"])
 
+    def test_an_input_changed_after_the_preprocessor_is_refused(self):
+        folder = self.package()
+        os.mkdir(os.path.join(folder, "RISULTATI"))
+        terminal = PLATFORM.terminal()
+        self.addCleanup(terminal.close)
+        self.assertEqual(terminal.run(PLATFORM.command(folder, "preproc.exe"), RUN_TIMEOUT), 0)
+        path = os.path.join(folder, "RISULTATI", "input.dat")
+        with open(path, "rb") as f:
+            text = f.read()
+        # The first node's x, one digit more: a file that still reads as a model.
+        nodes = text.index(b"\nnodes ")
+        first_node = text.index(b"\n", nodes + 1) + 1
+        x = text.index(b" ", first_node) + 1
+        with open(path, "wb") as f:
+            f.write(text[:x] + b"1" + text[x:])
+        code, screen = self.run_solver(folder)
+        self.assertEqual(code, 1, screen)
+        row = screen.find_row(
+            f"ERRORE: {PLATFORM.input_file()} e' stato modificato: il checksum non corrisponde")
+        self.assertIsNotNone(row, screen)
+        self.assertEqual(screen.text(row + 1), "Eseguire di nuovo il preprocessore (preproc.exe).")
+        self.assertEqual(screen.text(row + 2), "Nessun risultato scritto.")
+        self.assertNotIn("risultati.txt", self.results(folder))
+
 
 def main():
     global PLATFORM

@@ -4,10 +4,12 @@
 // with InputFileError, never anything else.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
 
+#include "model/crc32.h"
 #include "model/input_file.h"
 #include "model/model_checks.h"
 #include "model/spreadsheet_reader.h"
@@ -37,10 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    std::istringstream raw{std::string(bytes)};
-    try {
-        (void)ReadInputFile(raw);
-    } catch (const InputFileError&) {
+    // The bytes as they are, and once more with a checksum line that holds for them, so that
+    // the reading goes on past the checksum.
+    Crc32 crc;
+    crc.Add(bytes);
+    char seal[32];
+    std::snprintf(seal, sizeof seal, "checksum %08x\n", static_cast<unsigned>(crc.Value()));
+    for (const std::string& text : {std::string(bytes), std::string(bytes) + seal}) {
+        std::istringstream raw(text);
+        try {
+            (void)ReadInputFile(raw);
+        } catch (const InputFileError&) {
+        }
     }
     return 0;
 }

@@ -4,11 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <streambuf>
 
 #include <gtest/gtest.h>
+
+#include "model/crc32.h"
 
 namespace orv::model {
 namespace {
@@ -93,15 +96,39 @@ TEST(InputFile, NumbersReadBackBitForBit) {
 }
 
 TEST(InputFile, FirstLineNamesFormatAndVersion) {
-    EXPECT_EQ(Written(Model{}, UnknownNumbering{}).substr(0, 17), "ORVANDIS-INPUT 1\n");
+    EXPECT_EQ(Written(Model{}, UnknownNumbering{}).substr(0, 17), "ORVANDIS-INPUT 2\n");
 }
 
-// Every cut of the file at a line end is refused: a solver never works on part of a model.
-TEST(InputFile, EveryTruncationIsRefused) {
-    const std::string text = Written(SampleModel(), SampleUnknowns());
-    for (std::size_t cut = text.find('\n'); cut + 1 < text.size(); cut = text.find('\n', cut + 1)) {
-        EXPECT_THROW(ReadBack(text.substr(0, cut + 1)), InputFileError) << "cut at " << cut;
-    }
+// The file without its last line, the checksum.
+std::string Unsealed(const std::string& text) {
+    return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
+}
+
+// The text with a checksum line that holds for it, as the preprocessor would seal it: how the
+// tests reach the faults that only a preprocessor gone wrong could write.
+std::string Sealed(const std::string& text) {
+    Crc32 crc;
+    crc.Add(text);
+    char line[32];
+    std::snprintf(line, sizeof line, "checksum %08x\n", static_cast<unsigned>(crc.Value()));
+    return text + line;
+}
+
+// A written file with its first `from` replaced by `to`, sealed again.
+std::string Resealed(const std::string& written, const std::string& from, const std::string& to) {
+    std::string text = Unsealed(written);
+    text.replace(text.find(from), from.size(), to);
+    return Sealed(text);
+}
+
+// The last line holds the CRC-32 of every byte before it, as eight lowercase hex digits: the
+// value of any other program's CRC-32 (Python: "%08x" % zlib.crc32(text)).
+TEST(InputFile, LastLineIsTheChecksumOfTheRest) {
+    EXPECT_EQ(Written(Model{}, UnknownNumbering{}),
+              "ORVANDIS-INPUT 2\nsource \"\"\ndialect \";\" \".\"\nnodes 0\nmaterials 0\n"
+              "sections 0\nmembers 0\nrestraints 0\nsprings 0\ncases 0\nsettlements 0\n"
+              "nodal_loads 0\nmember_loads 0\nself_weights 0\ncombinations 0\nunknowns 0\nend\n"
+              "checksum 17f9697b\n");
 }
 
 std::string ErrorOf(const std::string& text) {
@@ -111,6 +138,20 @@ std::string ErrorOf(const std::string& text) {
         return error.what();
     }
     return "(accepted)";
+}
+
+constexpr std::string_view kNoChecksum = "input.dat e' incompleto o modificato: manca il checksum\n"
+                                         "Eseguire di nuovo il preprocessore (preproc.exe).";
+constexpr std::string_view kWrongChecksum =
+    "input.dat e' stato modificato: il checksum non corrisponde\n"
+    "Eseguire di nuovo il preprocessore (preproc.exe).";
+
+// Every cut of the file at a line end is refused: a solver never works on part of a model.
+TEST(InputFile, EveryTruncationIsRefused) {
+    const std::string text = Written(SampleModel(), SampleUnknowns());
+    for (std::size_t cut = text.find('\n'); cut + 1 < text.size(); cut = text.find('\n', cut + 1)) {
+        EXPECT_EQ(ErrorOf(text.substr(0, cut + 1)), kNoChecksum) << "cut at " << cut;
+    }
 }
 
 TEST(InputFile, RefusalsSayWhy) {
@@ -123,38 +164,23 @@ TEST(InputFile, RefusalsSayWhy) {
         {"", "e' vuoto"},
         {"\n \n", "e' vuoto"},
         {"nodes 0\n", "non e' un file di input del solutore"},
-        {"ORVANDIS-INPUT 2\nsource \"x\"\n", "versione 2 del formato, questo solutore legge la "
-                                             "versione 1"},
-        {good.substr(0, good.find("members")), "troncato: manca \"members\""},
-        {good + "altro\n", "riga 44: testo dopo \"end\""},
-        {"ORVANDIS-INPUT 1\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n",
+        {"ORVANDIS-INPUT 1\nsource \"x\"\n", "versione 1 del formato, questo solutore legge la "
+                                             "versione 2"},
+        {Sealed(good.substr(0, good.find("members"))),
+         "riga 12: atteso \"members\", trovato \"checksum\""},
+        {"ORVANDIS-INPUT", "troncato: manca versione dopo la riga 1"},
+        {Sealed(Unsealed(good) + "altro\n"), "riga 44: atteso \"checksum\", trovato \"altro\""},
+        {Sealed(good), "riga 45: testo dopo il checksum"},
+        {Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n"),
          "riga 5: x non e' un numero: \"0,5\""},
-        {"ORVANDIS-INPUT 1\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n",
+        {Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n"),
          "troppi elementi"},
-        {"ORVANDIS-INPUT 1\nsource \"x\ndialect", "testo non chiuso"},
+        {Sealed("ORVANDIS-INPUT 2\nsource \"x\ndialect"), "testo non chiuso"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(ErrorOf(c.text).find(c.words), std::string::npos)
             << ErrorOf(c.text) << "\nfor: " << c.text.substr(0, 60);
     }
-}
-
-TEST(InputFile, UnknownNumbersOutsideTheirRangeAreRefused) {
-    std::string text = Written(SampleModel(), SampleUnknowns());
-    const std::string line = "\n3 4 -2\n";
-    text.replace(text.find(line), line.size(), "\n3 5 -2\n");
-    EXPECT_NE(ErrorOf(text).find("numero di incognita non valido: \"5\""), std::string::npos)
-        << ErrorOf(text);
-}
-
-// A model whose file runs to some hundreds of kilobytes, most of it nodal loads with escapes in
-// their case name; `padding` lengthens the first line, so that every record lies a little
-// further into the file.
-Model LargeModel(std::size_t padding) {
-    Model m = SampleModel();
-    m.sourceFile += std::string(padding, 'p');
-    m.nodalLoads.assign(5000, m.nodalLoads.front());
-    return m;
 }
 
 // A stream that cannot tell its length, as a pipe.
@@ -167,6 +193,74 @@ class PipeBuffer : public std::streambuf {
   private:
     std::string text_;
 };
+
+std::string PipedErrorOf(const std::string& text) {
+    PipeBuffer pipe(text);
+    std::istream in(&pipe);
+    try {
+        ReadInputFile(in);
+    } catch (const InputFileError& error) {
+        return error.what();
+    }
+    return "(accepted)";
+}
+
+// A file changed after the preprocessor wrote it is refused by its checksum, whatever else the
+// change broke or left whole; the numbering of the unknowns is checked apart, since a checksum
+// only says that the preprocessor wrote the file, not that it wrote it right. The sample's
+// unknowns: count 5 on line 39, the nodes' numbers "-1 -1 -1", "0 1 2", "3 4 -2" below it.
+TEST(InputFile, ChangedFilesAndBrokenNumberingsAreRefused) {
+    const std::string good = Written(SampleModel(), SampleUnknowns());
+    std::string changedDigit = good;
+    changedDigit.replace(changedDigit.find("80769230.76923077"), 17, "80769230.76923078");
+    std::string swapped = good;
+    swapped.replace(swapped.find("\n3 4 -2\n"), 8, "\n4 3 -2\n");
+    std::string longer = good;
+    longer.replace(longer.find("nodes 3\n"), 8, "nodes 99999999\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"count far too large", Resealed(good, "unknowns 5\n", "unknowns 2147483647\n"),
+         "input.dat, riga 39: numero di incognite 2147483647 oltre tre per nodo (3 nodi)"},
+        {"count too large for the nodes", Resealed(good, "unknowns 5\n", "unknowns 1005\n"),
+         "input.dat, riga 39: numero di incognite 1005 oltre tre per nodo (3 nodi)"},
+        {"count one too large", Resealed(good, "unknowns 5\n", "unknowns 6\n"),
+         "input.dat, riga 39: nessuna incognita ha il numero 5 (le 6 incognite vanno da 0 a 5)"},
+        {"a gap", Resealed(good, "\n3 4 -2\n", "\n3 -2 -2\n"),
+         "input.dat, riga 39: nessuna incognita ha il numero 4 (le 5 incognite vanno da 0 a 4)"},
+        {"a number repeated", Resealed(good, "\n3 4 -2\n", "\n3 3 -2\n"),
+         "input.dat, riga 42: incognita 3 numerata due volte"},
+        {"a number outside the count", Resealed(good, "\n3 4 -2\n", "\n3 5 -2\n"),
+         "input.dat, riga 42: numero di incognita non valido: \"5\""},
+        {"a changed digit, checksum kept", changedDigit, std::string(kWrongChecksum)},
+        {"a valid numbering swapped, checksum kept", swapped, std::string(kWrongChecksum)},
+        {"a change that breaks the reading, checksum kept", longer, std::string(kWrongChecksum)},
+        {"checksum line missing", Unsealed(good), std::string(kNoChecksum)},
+        {"checksum line in other digits", Unsealed(good) + "checksum 0x12345\n",
+         std::string(kNoChecksum)},
+        {"truncated", good.substr(0, good.size() / 2), std::string(kNoChecksum)},
+        {"saved by an editor with CR LF",
+         Unsealed(good) + good.substr(Unsealed(good).size(), 17) + "\r\n",
+         std::string(kNoChecksum)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf(c.text), c.message) << c.name;
+        EXPECT_EQ(PipedErrorOf(c.text), c.message) << c.name << ", read from a pipe";
+    }
+}
+
+// A model whose file runs to some hundreds of kilobytes, most of it nodal loads with escapes in
+// their case name; `padding` lengthens the first line, so that every record lies a little
+// further into the file.
+Model LargeModel(std::size_t padding) {
+    Model m = SampleModel();
+    m.sourceFile += std::string(padding, 'p');
+    m.nodalLoads.assign(5000, m.nodalLoads.front());
+    return m;
+}
 
 // The file is read in blocks: wherever a block ends, inside a number, a quoted text or an
 // escape, the records read back whole.
@@ -190,10 +284,9 @@ TEST(InputFile, CountsAreMeasuredAgainstTheRestOfTheFile) {
     }
     EXPECT_EQ(ReadBack(Written(many, unknowns)).model, many);
 
-    std::string text = Written(LargeModel(0), SampleUnknowns());
-    const std::string heading = "nodal_loads 5000\n";
-    text.replace(text.find(heading), heading.size(),
-                 "nodal_loads " + std::to_string(text.size()) + "\n");
+    const std::string written = Written(LargeModel(0), SampleUnknowns());
+    const std::string text = Resealed(written, "nodal_loads 5000\n",
+                                      "nodal_loads " + std::to_string(written.size()) + "\n");
     EXPECT_NE(ErrorOf(text).find("troppi elementi in \"nodal_loads\""), std::string::npos)
         << ErrorOf(text);
 }
@@ -202,6 +295,7 @@ TEST(InputFile, FaultsDeepInALargeFileNameTheirLine) {
     std::string text = Written(LargeModel(0), SampleUnknowns());
     const std::size_t at = text.rfind(" 10 -0 ");
     text.replace(at, 7, " 10 x ");
+    text = Sealed(Unsealed(text));
     const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
     EXPECT_EQ(ErrorOf(text),
               "input.dat, riga " + std::to_string(line) + ": Fy non e' un numero: \"x\"");
@@ -213,7 +307,8 @@ TEST(InputFile, StreamOfUnknownLengthIsReadLikeAFile) {
     std::istream in(&pipe);
     EXPECT_EQ(ReadInputFile(in).model, model);
 
-    PipeBuffer tooMany("ORVANDIS-INPUT 1\nsource \"x\"\ndialect \";\" \",\"\nnodes 99\n1 0 0\n");
+    PipeBuffer tooMany(
+        Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 99\n1 0 0\n"));
     std::istream tooManyIn(&tooMany);
     try {
         ReadInputFile(tooManyIn);

@@ -101,6 +101,12 @@ TEST_F(RunSolverTest, ASoundFrameGetsEveryResultFile) {
 }
 
 TEST_F(RunSolverTest, AnInputItCannotUseIsNamedAndEarlierResultsGo) {
+    std::ostringstream written;
+    model::WriteInputFile(Cantilever().model(), model::NumberUnknowns(Cantilever().model()),
+                          written);
+    std::string changed = written.str();
+    const std::string load = "\"vento\" 2 10 ";
+    changed.replace(changed.find(load), load.size(), "\"vento\" 2 100 ");
     struct Case {
         const char* name;
         const char* input; // none: no input.dat
@@ -111,6 +117,10 @@ TEST_F(RunSolverTest, AnInputItCannotUseIsNamedAndEarlierResultsGo) {
          "ERRORE: il file " + ResultPath("input.dat") + " non esiste o non si puo' leggere.\n"},
         {"foreign", "risultati di un altro programma\n",
          "ERRORE: " + ResultPath("input.dat") + " non e' un file di input del solutore"},
+        {"changed after the preprocessor", changed.c_str(),
+         "ERRORE: " + ResultPath("input.dat") +
+             " e' stato modificato: il checksum non corrisponde\n"
+             "Eseguire di nuovo il preprocessore (preproc.exe).\nNessun risultato scritto.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
