@@ -348,6 +348,29 @@ FAULTY_MODELS = {
 }
 
 
+# The four-hinge portal with fixed bases, clamped joints and a beam made rigid with E = 1e19:
+# solved, with the warning on its conditioning.
+RIGID_BEAM_PORTAL = (
+    "# Portale con il traverso reso rigido (E = 1e19)\n"
+    "NODI\nid;x;y\n1;0;0\n2;0;3\n3;5;3\n4;5;0\n"
+    "MATERIALI\nid;E;nu\n1;30000000;0,2\n2;1e19;0,2\n"
+    "SEZIONI\nid;A;I\n1;0,15;0,003125\n"
+    "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n2;2;3;2;1\n3;4;3;1;1\n"
+    "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n4;1;1;1\n"
+    "CARICHI_NODALI\nnodo;Fx;Fy;Mz\n2;10;0;0\n")
+
+
+def rigid_beam_warning(work, programs):
+    run = Run(work / "avviso-mal-condizionato", "telaio.csv", RIGID_BEAM_PORTAL, programs)
+    console = run.console_text()
+    report = run.result("risultati.txt").read_text(encoding="utf-8").split("\n")
+    return (model_listing(run.model_text) +
+            "\n\nIl solutore chiude con:\n\n" +
+            code_block(console[console.index("RIEPILOGO"):]) +
+            "\n\ne `risultati.txt` comincia con:\n\n" +
+            code_block("\n".join(report[:7])))
+
+
 def faulty_model(name, work, programs):
     run = Run(work / name, "telaio.csv", FAULTY_MODELS[name], programs, refused=True)
     who = "Il preprocessore scrive" if run.ran == 1 else "Il preprocessore e il solutore scrivono"
@@ -381,6 +404,7 @@ def main():
         "verifica": lambda: verification(work, programs),
         "messaggi-lettura": lambda: faulty_model("messaggi-lettura", work, programs),
         "messaggi-labile": lambda: faulty_model("messaggi-labile", work, programs),
+        "avviso-mal-condizionato": lambda: rigid_beam_warning(work, programs),
         "rapporto-memoria": lambda: code_block(
             run_program(os.path.abspath(args.memoria), work).rstrip("\n")),
     }

@@ -13,6 +13,7 @@
 #include "contract/results_folder.h"
 #include "model/input_file.h"
 #include "model/result_files.h"
+#include "solver/analysis/conditioning.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
 #include "solver/reports/report_tables.h"
@@ -108,6 +109,11 @@ void Summarise(const Analysis& analysis, const std::vector<StateTable>& tables,
     }
     console.Say("  Verifica di equilibrio: errore relativo massimo " + Scientific(worstError));
     console.Say("  Residuo massimo della soluzione: " + Scientific(worstResidual));
+    const std::string warning = ConditionWarning(analysis.record.conditionEstimate);
+    if (!warning.empty()) {
+        console.Say("");
+        console.Say(warning);
+    }
 }
 
 int Run(const fs::path& directory, const Console& console) {

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 
+#include "solver/analysis/conditioning.h"
 #include "solver/analysis/mechanism.h"
 #include "solver/analysis/stiffness.h"
 
@@ -271,11 +273,14 @@ Analysis Analyse(Frame frame, const Progress& progress) {
         progress.step("Fattorizzazione LDLT a supernodi");
         ldlt.factorize(k.upper);
         watch.Lap("fattorizzazione");
-        const int weak = FirstWeakPivot(ldlt, k.scale);
-        if (weak >= 0) {
+        if (FirstWeakPivot(ldlt, k.scale) >= 0) {
             progress.step("Ricerca dei moti liberi");
-            throw DescribeMechanism(f, k, ldlt, weak);
+            if (std::optional<MechanismError> mechanism = FindMechanism(f, k, ldlt)) {
+                throw *mechanism;
+            }
         }
+        record.conditionEstimate = ldlt.ConditionEstimate();
+        RefuseIllConditioned(record.conditionEstimate);
         record.factorNonZeros = ldlt.factorNonZeros();
     }
 

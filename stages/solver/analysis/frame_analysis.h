@@ -53,6 +53,8 @@ struct SolveRecord {
     long long stiffnessNonZeros = 0; // upper triangle with the diagonal
     long long factorNonZeros = 0;    // strictly below the diagonal of L
     std::string ordering;
+    // Of the stiffness scaled by its diagonal (conditioning.h).
+    double conditionEstimate = 1.0;
     std::vector<Timing> timings;
 };
 
@@ -73,8 +75,8 @@ struct Progress {
     std::function<void(int percent)> percent = [](int) {};
 };
 
-// Throws ModelError for a model it cannot analyse and MechanismError for a frame that is free
-// to move.
+// Throws ModelError for a model it cannot analyse, ill-conditioned models beyond solving among
+// them, and MechanismError for a frame that is free to move.
 Analysis Analyse(Frame frame, const Progress& progress = {});
 
 } // namespace orv::solver

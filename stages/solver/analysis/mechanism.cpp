@@ -9,8 +9,11 @@ namespace orv::solver {
 namespace {
 
 constexpr int kMaxMotions = 12;
+// Weak pivots whose motions are examined for each free motion; each costs a factorisation.
+constexpr int kMaxExaminedPivots = 12;
 constexpr std::size_t kMaxListedNodes = 40;
-// A component moves with the motion when it reaches this fraction of the largest one.
+// A component moves with the motion, and a member or spring is strained by it, when it reaches
+// this fraction of the motion's largest component.
 constexpr double kMoving = 1e-6;
 
 const char* ComponentWords(int c) {
@@ -92,13 +95,94 @@ Eigen::VectorXd NullVector(const SparseMatrix& upper, const Factorization& facto
     return z;
 }
 
+// Rotations weigh as the displacement they cause across the model.
+double RotationWeight(const Frame& frame) {
+    return frame.Size() > 0.0 ? frame.Size() : 1.0;
+}
+
+// Whether the motion z moves every member and every spring as a rigid body: no member stretches,
+// no held member end turns against the member's chord (which would bend or shear it), no spring
+// is stretched or turned, beyond kMoving of the motion's largest component.
+bool StrainsNothing(const Frame& frame, const Eigen::VectorXd& z) {
+    const double rotationWeight = RotationWeight(frame);
+    std::vector<std::array<double, 3>> u(frame.nodes.size(), {0.0, 0.0, 0.0});
+    double largest = 0.0;
+    for (std::size_t n = 0; n < frame.nodes.size(); ++n) {
+        for (int c = 0; c < 3; ++c) {
+            const int e = frame.nodes[n].equation[c];
+            if (e >= 0) {
+                u[n][c] = z(e);
+                largest = std::max(largest, std::abs(z(e)) * (c == kRz ? rotationWeight : 1.0));
+            }
+        }
+    }
+    const double allowed = kMoving * largest;
+    for (std::size_t n = 0; n < frame.nodes.size(); ++n) {
+        for (int c = 0; c < 3; ++c) {
+            const double moved = std::abs(u[n][c]) * (c == kRz ? rotationWeight : 1.0);
+            if (frame.nodes[n].spring[c] != 0.0 && !(moved <= allowed)) {
+                return false;
+            }
+        }
+    }
+    for (const FrameMember& m : frame.members) {
+        Vector6 ends;
+        for (int c = 0; c < 3; ++c) {
+            ends(c) = u[m.nodeI][c];
+            ends(3 + c) = u[m.nodeJ][c];
+        }
+        const Vector6 d = ToLocal(ends, m.c, m.s);
+        const double length = m.properties.length;
+        const double chord = (d(4) - d(1)) / length;
+        double strain = std::abs(d(3) - d(0));
+        if (!m.properties.hingeI) {
+            strain = std::max(strain, length * std::abs(d(kRotationI) - chord));
+        }
+        if (!m.properties.hingeJ) {
+            strain = std::max(strain, length * std::abs(d(kRotationJ) - chord));
+        }
+        if (!(strain <= allowed)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct FreeMotion {
+    int pivot = -1; // elimination position of the weak pivot that leaves it free, or -1
+    Eigen::VectorXd z;
+};
+
+// The first motion, left free by a weak pivot of the factorisation of `upper`, that strains
+// nothing.
+FreeMotion NextFreeMotion(const Frame& frame, const SparseMatrix& upper,
+                          const Factorization& factorization, const std::vector<double>& scale) {
+    int pivot = FirstWeakPivot(factorization, scale);
+    for (int examined = 0; pivot >= 0 && examined < kMaxExaminedPivots; ++examined) {
+        Eigen::VectorXd z = NullVector(upper, factorization, pivot);
+        if (StrainsNothing(frame, z)) {
+            return {pivot, std::move(z)};
+        }
+        // The factorisation stopped at a pivot that is not finite; none after it is known.
+        if (!std::isfinite(factorization.vectorD()(pivot))) {
+            break;
+        }
+        pivot = FirstWeakPivot(factorization, scale, pivot + 1);
+    }
+    return {};
+}
+
 } // namespace
 
 MechanismError::MechanismError(std::vector<FreeNode> freeNodes, bool incomplete)
     : ModelError(Message(freeNodes, incomplete)), freeNodes_(std::move(freeNodes)) {}
 
-MechanismError DescribeMechanism(const Frame& frame, const Stiffness& stiffness,
-                                 Factorization& factorization, int weakPivot) {
+std::optional<MechanismError> FindMechanism(const Frame& frame, const Stiffness& stiffness,
+                                            Factorization& factorization) {
+    FreeMotion motion = NextFreeMotion(frame, stiffness.upper, factorization, stiffness.scale);
+    if (motion.pivot < 0) {
+        return std::nullopt;
+    }
     struct Place {
         int node;
         int component;
@@ -111,17 +195,14 @@ MechanismError DescribeMechanism(const Frame& frame, const Stiffness& stiffness,
             }
         }
     }
-    // Rotations weigh as the displacement they cause across the model.
-    const double size = frame.Size() > 0.0 ? frame.Size() : 1.0;
+    const double rotationWeight = RotationWeight(frame);
     std::vector<std::array<bool, 3>> moving(frame.nodes.size(), {false, false, false});
     SparseMatrix held = stiffness.upper;
-    int pivot = weakPivot;
-    for (int motion = 0; motion < kMaxMotions && pivot >= 0; ++motion) {
-        const Eigen::VectorXd z = NullVector(held, factorization, pivot);
+    for (int count = 0; count < kMaxMotions && motion.pivot >= 0; ++count) {
         std::vector<double> weight(frame.unknowns);
         int largest = 0;
         for (int e = 0; e < frame.unknowns; ++e) {
-            weight[e] = std::abs(z(e)) * (places[e].component == kRz ? size : 1.0);
+            weight[e] = std::abs(motion.z(e)) * (places[e].component == kRz ? rotationWeight : 1.0);
             if (!(weight[e] <= weight[largest])) {
                 largest = e;
             }
@@ -134,7 +215,7 @@ MechanismError DescribeMechanism(const Frame& frame, const Stiffness& stiffness,
         const double scale = stiffness.scale[largest] > 0.0 ? stiffness.scale[largest] : 1.0;
         held.coeffRef(largest, largest) += scale;
         factorization.factorize(held);
-        pivot = FirstWeakPivot(factorization, stiffness.scale);
+        motion = NextFreeMotion(frame, held, factorization, stiffness.scale);
     }
     std::vector<FreeNode> free;
     for (std::size_t n = 0; n < frame.nodes.size(); ++n) {
@@ -142,7 +223,7 @@ MechanismError DescribeMechanism(const Frame& frame, const Stiffness& stiffness,
             free.push_back({frame.nodes[n].id, moving[n]});
         }
     }
-    return MechanismError(std::move(free), pivot >= 0);
+    return MechanismError(std::move(free), motion.pivot >= 0);
 }
 
 } // namespace orv::solver

@@ -47,10 +47,10 @@ Stiffness AssembleStiffness(const Frame& frame) {
     return k;
 }
 
-int FirstWeakPivot(const Factorization& factorization, const std::vector<double>& scale) {
+int FirstWeakPivot(const Factorization& factorization, const std::vector<double>& scale, int from) {
     const auto& d = factorization.vectorD();
     const auto& order = factorization.permutationPinv().indices();
-    for (int k = 0; k < d.size(); ++k) {
+    for (int k = from; k < d.size(); ++k) {
         const double pivot = d(k);
         if (!std::isfinite(pivot) || pivot <= kPivotTolerance * scale[order(k)]) {
             return k;

@@ -1,18 +1,18 @@
 // The frame's stiffness in its unknowns: a sparse symmetric matrix (upper triangle stored), its
-// fill-reducing LDL^T factorisation, and for each unknown the scale of stiffness that meets
-// there, against which a pivot is judged.
+// fill-reducing LDL^T factorisation (of the matrix scaled by its diagonal), and for each unknown
+// the scale of stiffness that meets there, against which a pivot is judged.
 #pragma once
 
 #include <Eigen/SparseCore>
 #include <vector>
 
 #include "solver/analysis/frame.h"
-#include "solver/sparse/supernodal_ldlt.h"
+#include "solver/sparse/scaled_ldlt.h"
 
 namespace orv::solver {
 
 using SparseMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
-using Factorization = SupernodalLdlt;
+using Factorization = ScaledLdlt;
 
 struct Stiffness {
     SparseMatrix upper;
@@ -26,7 +26,9 @@ Stiffness AssembleStiffness(const Frame& frame);
 // A pivot at most this fraction of its unknown's scale counts as zero.
 inline constexpr double kPivotTolerance = 1e-12;
 
-// Position in elimination order of the first pivot that is not clearly positive, or -1.
-int FirstWeakPivot(const Factorization& factorization, const std::vector<double>& scale);
+// Position in elimination order of the first pivot from `from` on that is not clearly positive,
+// or -1. A weak pivot means a mechanism or ill-conditioning; mechanism.h tells which.
+int FirstWeakPivot(const Factorization& factorization, const std::vector<double>& scale,
+                   int from = 0);
 
 } // namespace orv::solver

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/block_writer.h"
+#include "solver/analysis/conditioning.h"
 #include "solver/reports/reports.h"
 
 namespace orv::solver {
@@ -199,6 +200,10 @@ void WriteTextReport(const Analysis& analysis, const std::vector<StateTable>& ta
         << "   incognite: " << std::to_string(f.unknowns)
         << "   casi di carico: " << std::to_string(f.cases.size())
         << "   combinazioni: " << std::to_string(f.combinations.size()) << "\n\n";
+    const std::string warning = ConditionWarning(analysis.record.conditionEstimate);
+    if (!warning.empty()) {
+        out << warning << "\n\n";
+    }
     for (const char* line : kConventions) {
         out << line << "\n";
     }

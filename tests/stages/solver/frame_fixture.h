@@ -103,6 +103,36 @@ class ModelBuilder {
     model::Model model_;
 };
 
+// A portal 4.5 wide on columns 3.5 high, its beam of material 2 with modulus beamModulus (the
+// columns' kE makes an ordinary beam, 1e19 a rigid one), a force across the top at node 2. Nodes
+// 1 and 4 at the bases, 2 and 3 at the top; members 1 and 3 the columns, 2 the beam.
+inline constexpr double kPortalWidth = 4.5;
+inline constexpr double kPortalHeight = 3.5;
+inline constexpr double kPortalLoad = 8.0;
+
+// `hinged`: pinned bases, the columns hinged there and the beam at both its ends.
+inline ModelBuilder PortalFrame(double beamModulus, bool hinged) {
+    ModelBuilder b;
+    b.Material(2, beamModulus, beamModulus * (kG / kE));
+    b.Node(1, 0, 0).Node(2, 0, kPortalHeight).Node(3, kPortalWidth, kPortalHeight);
+    b.Node(4, kPortalWidth, 0);
+    b.Member(1, 1, 2, hinged, false).Member(2, 2, 3, hinged, hinged, 1, 2);
+    b.Member(3, 4, 3, hinged, false);
+    b.Support(1, 1, 1, !hinged).Support(4, 1, 1, !hinged);
+    b.NodalLoad("vento", 2, kPortalLoad, 0, 0);
+    return b;
+}
+
+// Fixed bases: it stands, however stiff the beam.
+inline ModelBuilder Portal(double beamModulus) {
+    return PortalFrame(beamModulus, false);
+}
+
+// Four hinges: it sways, however stiff the beam.
+inline ModelBuilder FourHingePortal(double beamModulus) {
+    return PortalFrame(beamModulus, true);
+}
+
 inline Frame Build(const ModelBuilder& builder) {
     return BuildFrame(builder.model(), model::NumberUnknowns(builder.model()));
 }

@@ -144,6 +144,25 @@ TEST_F(RunSolverTest, AFrameFreeToMoveIsNamedAndGetsNoResults) {
     EXPECT_EQ(Results(), std::vector<std::string>{});
 }
 
+// A beam made rigid with a huge modulus: solved with the warning on the console and near the top
+// of the report, or, stiffer still, refused as ill-conditioned; never called free to move.
+TEST_F(RunSolverTest, AnIllConditionedFrameIsWarnedOfOrRefusedNeverCalledLabile) {
+    PutInput(Portal(1e25));
+    EXPECT_EQ(Run(), kNotSolved) << console_.str();
+    EXPECT_TRUE(Said("ERRORE: il modello e' numericamente mal condizionato")) << console_.str();
+    EXPECT_FALSE(Said("labile")) << console_.str();
+    EXPECT_EQ(Results(), std::vector<std::string>{});
+
+    PutInput(Portal(1e19));
+    EXPECT_EQ(Run(), kResultsWritten) << console_.str();
+    EXPECT_TRUE(Said("\nATTENZIONE: modello mal condizionato, condizionamento stimato "))
+        << console_.str();
+    std::ifstream in(results_ / "risultati.txt", std::ios::binary);
+    const std::string report(std::istreambuf_iterator<char>(in), {});
+    const std::size_t warning = report.find("\n\nATTENZIONE: modello mal condizionato");
+    EXPECT_LT(warning, report.find("CONVENZIONI")) << report.substr(0, 400);
+}
+
 // All or nothing: a result file that cannot be written leaves none of this run's files, no
 // temporary, and the cause in the message.
 TEST_F(RunSolverTest, AResultFileThatCannotBeWrittenLeavesNoResult) {

@@ -71,6 +71,13 @@ std::vector<MechanismCase> Cases() {
         b.Node(1, 0, 0).Node(2, 0, 3).Member(1, 1, 2, true, false).Support(1, 1, 1, 0);
         cases.push_back({"hinged column", b, {{2, {true, false, true}}}});
     }
+    // Four hinges let a portal sway, and a beam made rigid with a huge modulus does not stop it:
+    // its vanishing pivot is a motion that strains no member, not rounding.
+    for (const double beamModulus : {kE, 1e19}) {
+        cases.push_back({beamModulus == kE ? "four-hinge portal" : "four-hinge portal, rigid beam",
+                         FourHingePortal(beamModulus),
+                         {{2, {true, false, true}}, {3, {true, false, true}}}});
+    }
     {
         // A load on a node with nothing attached.
         ModelBuilder b;
