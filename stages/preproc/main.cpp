@@ -4,9 +4,11 @@
 #include <iostream>
 #include <new>
 
+#include "model/heap_pages.h"
 #include "preproc/preprocessor.h"
 
 int main() {
+    orv::model::PrepareHeap();
     try {
         return orv::preproc::RunPreprocessor(std::filesystem::current_path(), std::cout);
     } catch (const std::bad_alloc&) {

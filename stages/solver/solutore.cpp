@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "model/heap_pages.h"
 #include "model/input_file.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
@@ -195,6 +196,7 @@ int Run() {
 } // namespace
 
 int main() {
+    orv::model::PrepareHeap();
     try {
         return Run();
     } catch (const std::bad_alloc&) {
