@@ -22,23 +22,18 @@ class CsvWriter {
         return *this;
     }
     CsvWriter& Id(int id) {
-        Separate();
-        char digits[16];
-        line().append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+        char cell[1 + 12];
+        AppendPlain(cell, std::to_chars(cell + 1, cell + sizeof cell, id).ptr);
         return *this;
     }
     CsvWriter& Number(double value, const NoiseFloor& floor) {
-        Separate();
-        const std::size_t start = line().size();
-        AppendScientific(line(), floor.Clean(value), mark_);
-        QuoteNumberFrom(start);
+        char cell[1 + kNumberRoom];
+        AppendNumber(cell, PutScientific(cell + 1, floor.Clean(value), mark_));
         return *this;
     }
     CsvWriter& Distance(double value) {
-        Separate();
-        const std::size_t start = line().size();
-        AppendShort(line(), value, mark_);
-        QuoteNumberFrom(start);
+        char cell[1 + kNumberRoom];
+        AppendNumber(cell, PutShort(cell + 1, value, mark_));
         return *this;
     }
     void End() {
@@ -66,17 +61,31 @@ class CsvWriter {
 
     bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
 
+    // A cell written at `cell` + 1, up to `end`, that needs no quotes: appended at once with the
+    // separator before it, in the room left at `cell`.
+    void AppendPlain(char* cell, const char* end) {
+        char* start = cell + 1;
+        if (!first_) {
+            *--start = separator_;
+        }
+        first_ = false;
+        line().append(start, static_cast<std::size_t>(end - start));
+    }
+    // A number's only character that can need quotes is its decimal mark.
+    void AppendNumber(char* cell, const char* end) {
+        if (!quoteNumbers_) {
+            AppendPlain(cell, end);
+            return;
+        }
+        Separate();
+        AppendField(std::string_view(cell + 1, static_cast<std::size_t>(end - (cell + 1))));
+    }
+
     // Quoted as spreadsheets quote: when the text holds the separator, a quote or a line end.
     void AppendField(std::string_view text) {
         const std::size_t start = line().size();
         line().append(text);
         QuoteFrom(start);
-    }
-    // A number's only character that can need quotes is its decimal mark.
-    void QuoteNumberFrom(std::size_t start) {
-        if (quoteNumbers_) {
-            QuoteFrom(start);
-        }
     }
     void QuoteFrom(std::size_t start) {
         std::string& l = line();

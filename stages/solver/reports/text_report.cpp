@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -31,21 +32,24 @@ const char* const kConventions[] = {
 };
 
 // Right-aligned in a column; a text as wide as the column or wider gets one space before it.
-void PadFrom(std::string& out, std::size_t start) {
-    const std::size_t width = out.size() - start;
-    out.insert(start, width >= kColumn ? 1 : kColumn - width, ' ');
+// The text was written at `cell` + kColumn, up to `end`, leaving room for the spaces before it.
+void AppendCell(std::string& out, char* cell, const char* end) {
+    std::memset(cell, ' ', kColumn);
+    const char* const text = cell + kColumn;
+    const auto width = static_cast<std::size_t>(end - text);
+    const char* const start = text - (width >= kColumn ? 1 : kColumn - width);
+    out.append(start, static_cast<std::size_t>(end - start));
 }
 
 void Cell(std::string& out, std::string_view text) {
-    const std::size_t start = out.size();
+    const std::size_t width = text.size();
+    out.append(width >= kColumn ? 1 : kColumn - width, ' ');
     out.append(text);
-    PadFrom(out, start);
 }
 
 void Number(std::string& out, double value) {
-    const std::size_t start = out.size();
-    AppendScientific(out, value);
-    PadFrom(out, start);
+    char cell[kColumn + kNumberRoom];
+    AppendCell(out, cell, PutScientific(cell + kColumn, value));
 }
 
 void Number(std::string& out, double value, const NoiseFloor& floor) {
@@ -53,9 +57,8 @@ void Number(std::string& out, double value, const NoiseFloor& floor) {
 }
 
 void Distance(std::string& out, double value) {
-    const std::size_t start = out.size();
-    AppendShort(out, value);
-    PadFrom(out, start);
+    char cell[kColumn + kNumberRoom];
+    AppendCell(out, cell, PutShort(cell + kColumn, value));
 }
 
 void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) {
@@ -67,11 +70,14 @@ void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) 
 }
 
 void Id(std::string& out, int id) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    char digits[12];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
     const auto width = static_cast<std::size_t>(end - digits);
-    out.append(2 + (width < 8 ? 8 - width : 0), ' ');
-    out.append(digits, end);
+    const std::size_t pad = 2 + (width < 8 ? 8 - width : 0);
+    char cell[10 + sizeof digits];
+    std::memset(cell, ' ', pad);
+    std::memcpy(cell + pad, digits, width);
+    out.append(cell, pad + width);
 }
 
 void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out) {
