@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,8 @@ namespace orv::solver {
 
 namespace {
 
-// Rows of cells in the model's separator and decimal mark.
+// Rows of cells in the model's separator and decimal mark. A row is gathered in a buffer of its
+// own and goes to the file's text at its end: one append a row rather than one a cell.
 class CsvWriter {
   public:
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
@@ -22,22 +25,26 @@ class CsvWriter {
         return *this;
     }
     CsvWriter& Id(int id) {
-        char cell[1 + 12];
-        AppendPlain(cell, std::to_chars(cell + 1, cell + sizeof cell, id).ptr);
+        Separate();
+        char* const at = Room(kIdRoom);
+        used_ += static_cast<std::size_t>(std::to_chars(at, at + kIdRoom, id).ptr - at);
         return *this;
     }
     CsvWriter& Number(double value, const NoiseFloor& floor) {
-        char cell[1 + kNumberRoom];
-        AppendNumber(cell, PutScientific(cell + 1, floor.Clean(value), mark_));
+        Separate();
+        char* const at = Room(kNumberRoom);
+        AppendNumber(at, PutScientific(at, floor.Clean(value), mark_));
         return *this;
     }
     CsvWriter& Distance(double value) {
-        char cell[1 + kNumberRoom];
-        AppendNumber(cell, PutShort(cell + 1, value, mark_));
+        Separate();
+        char* const at = Room(kNumberRoom);
+        AppendNumber(at, PutShort(at, value, mark_));
         return *this;
     }
     void End() {
-        line() += "\r\n";
+        Append("\r\n");
+        Flush();
         first_ = true;
         out_.Done();
     }
@@ -50,61 +57,69 @@ class CsvWriter {
     }
 
   private:
-    std::string& line() { return out_.text(); }
+    static constexpr std::size_t kRowRoom = 256;
+    static constexpr std::size_t kIdRoom = 12;
+
+    // The row so far into the file's text.
+    void Flush() {
+        out_.text().append(row_, used_);
+        used_ = 0;
+    }
+    // The end of the row with at least `size` characters free after it.
+    char* Room(std::size_t size) {
+        if (used_ + size > kRowRoom) {
+            Flush();
+        }
+        return row_ + used_;
+    }
+    void Append(std::string_view text) {
+        if (text.size() > kRowRoom) {
+            Flush();
+            out_.text().append(text);
+            return;
+        }
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
 
     void Separate() {
         if (!first_) {
-            line() += separator_;
+            *Room(1) = separator_;
+            ++used_;
         }
         first_ = false;
     }
 
     bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
 
-    // A cell written at `cell` + 1, up to `end`, that needs no quotes: appended at once with the
-    // separator before it, in the room left at `cell`.
-    void AppendPlain(char* cell, const char* end) {
-        char* start = cell + 1;
-        if (!first_) {
-            *--start = separator_;
-        }
-        first_ = false;
-        line().append(start, static_cast<std::size_t>(end - start));
-    }
-    // A number's only character that can need quotes is its decimal mark.
-    void AppendNumber(char* cell, const char* end) {
+    // A number written at the row's end, up to `end`. Its only character that can need quotes
+    // is its decimal mark.
+    void AppendNumber(char* at, char* end) {
         if (!quoteNumbers_) {
-            AppendPlain(cell, end);
+            used_ += static_cast<std::size_t>(end - at);
             return;
         }
-        Separate();
-        AppendField(std::string_view(cell + 1, static_cast<std::size_t>(end - (cell + 1))));
+        char text[kNumberRoom];
+        const auto size = static_cast<std::size_t>(end - at);
+        std::memcpy(text, at, size);
+        AppendField(std::string_view(text, size));
     }
 
     // Quoted as spreadsheets quote: when the text holds the separator, a quote or a line end.
     void AppendField(std::string_view text) {
-        const std::size_t start = line().size();
-        line().append(text);
-        QuoteFrom(start);
-    }
-    void QuoteFrom(std::size_t start) {
-        std::string& l = line();
-        bool special = false;
-        for (std::size_t k = start; k < l.size() && !special; ++k) {
-            special = Special(l[k]);
-        }
-        if (!special) {
+        if (std::none_of(text.begin(), text.end(), [this](char c) { return Special(c); })) {
+            Append(text);
             return;
         }
         std::string quoted = "\"";
-        for (std::size_t k = start; k < l.size(); ++k) {
-            quoted += l[k];
-            if (l[k] == '"') {
+        for (char c : text) {
+            quoted += c;
+            if (c == '"') {
                 quoted += '"';
             }
         }
         quoted += '"';
-        l.replace(start, std::string::npos, quoted);
+        Append(quoted);
     }
 
     model::BlockWriter out_;
@@ -112,6 +127,8 @@ class CsvWriter {
     char mark_;
     bool quoteNumbers_;
     bool first_ = true;
+    char row_[kRowRoom];
+    std::size_t used_ = 0;
 };
 
 } // namespace
