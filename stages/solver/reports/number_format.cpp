@@ -195,41 +195,45 @@ void AppendShort(std::string& out, double value, char decimalMark) {
     out.append(text, static_cast<std::size_t>(PutShort(text, value, decimalMark) - text));
 }
 
-void AppendFixed1(std::string& out, double value) {
+char* PutFixed1(char* at, double value) {
     const double a = std::abs(value);
     // Below 10^8 the scaled value is off by less than 2e-8, and its whole part fits.
     const double scaled = a * 10.0;
     const std::uint32_t whole = a < 1e8 ? static_cast<std::uint32_t>(scaled) : 0;
     const double fraction = scaled - whole;
     if (!(a < 1e8) || std::abs(fraction - 0.5) < kUnsure) {
-        char wide[400]; // 1e308 has 309 digits
-        out.append(wide,
-                   PutSlow(wide, wide + sizeof wide, value, std::chars_format::fixed, 1, '.'));
-        return;
+        return PutSlow(at, at + kFixed1Room, value, std::chars_format::fixed, 1, '.');
     }
-    char text[16];
     std::uint32_t tenths = whole + (fraction > 0.5 ? 1 : 0);
+    if (std::signbit(value)) {
+        *at++ = '-';
+    }
     // Digits from the right: the tenth, the point, then the whole part.
-    char* const end = text + sizeof text;
-    char* at = end;
-    *--at = static_cast<char>('0' + tenths % 10);
-    *--at = '.';
+    int wholeDigits = 1;
+    for (std::uint32_t rest = tenths / 10; rest >= 10; rest /= 10) {
+        ++wholeDigits;
+    }
+    char* const end = at + wholeDigits + 2;
+    char* digit = end;
+    *--digit = static_cast<char>('0' + tenths % 10);
+    *--digit = '.';
     tenths /= 10;
     while (tenths >= 100) {
-        at -= 2;
-        PutPair(at, tenths % 100);
+        digit -= 2;
+        PutPair(digit, tenths % 100);
         tenths /= 100;
     }
     if (tenths >= 10) {
-        at -= 2;
-        PutPair(at, tenths);
+        PutPair(digit - 2, tenths);
     } else {
-        *--at = static_cast<char>('0' + tenths);
+        digit[-1] = static_cast<char>('0' + tenths);
     }
-    if (std::signbit(value)) {
-        *--at = '-';
-    }
-    out.append(at, static_cast<std::size_t>(end - at));
+    return end;
+}
+
+void AppendFixed1(std::string& out, double value) {
+    char text[kFixed1Room];
+    out.append(text, static_cast<std::size_t>(PutFixed1(text, value) - text));
 }
 
 std::string Scientific(double value, char decimalMark) {

@@ -23,11 +23,14 @@ void AppendScientific(std::string& out, double value, char decimalMark = '.');
 void AppendShort(std::string& out, double value, char decimalMark = '.');
 void AppendFixed1(std::string& out, double value);
 
-// The same texts written at `at`, which has room for kNumberRoom characters; return the end.
-// For cells that are laid out before they are appended.
+// The same texts written at `at`, which has room for kNumberRoom characters (kFixed1Room for
+// Fixed1, whose largest values have hundreds of digits); return the end. For cells that are
+// laid out before they are appended.
 inline constexpr int kNumberRoom = 16;
+inline constexpr int kFixed1Room = 320;
 char* PutScientific(char* at, double value, char decimalMark = '.');
 char* PutShort(char* at, double value, char decimalMark = '.');
+char* PutFixed1(char* at, double value);
 
 // Values below this fraction of the largest of their kind print as zero.
 inline constexpr double kNoiseFraction = 1e-12;
