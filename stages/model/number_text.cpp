@@ -100,13 +100,14 @@ char* PutShortDecimal(char* at, double value) {
 
 } // namespace
 
+char* PutNumber(char* at, double value) {
+    char* const end = value != 0.0 ? PutShortDecimal(at, value) : nullptr;
+    return end != nullptr ? end : std::to_chars(at, at + kNumberTextRoom, value).ptr;
+}
+
 void AppendNumber(std::string& out, double value) {
-    char buffer[32]; // the longest shortest form of a double is 24 characters
-    char* end = value != 0.0 ? PutShortDecimal(buffer, value) : nullptr;
-    if (end == nullptr) {
-        end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    }
-    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    char text[kNumberTextRoom];
+    out.append(text, static_cast<std::size_t>(PutNumber(text, value) - text));
 }
 
 std::string FormatNumber(double value) {
