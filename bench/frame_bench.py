@@ -2,12 +2,14 @@
 
 Usage: frame_bench.py [--preproc PATH] [--solver PATH] [SIZE ...]
 
-Each SIZE is STOREYSxBAYS (default: 10x10 100x100 1000x100). For each, a frame of that many
-storeys (3.2 m) and bays (5 m) with fixed bases, self weight, floor loads, a point load on
+Each SIZE is STOREYSxBAYS (default: 10x10 40x100 100x100 1000x100). For each, a frame of that
+many storeys (3.2 m) and bays (5 m) with fixed bases, self weight, floor loads, a point load on
 every beam, wind at every floor and a design combination is written as telaio.csv into a
 temporary folder, and the two stages run there one after the other as the launcher runs them.
-Prints wall time, processor time and peak resident memory of each stage; the goal for 1000x100
-is both stages together under 10 s and 2 GiB on one core. Measure a Release build.
+Prints wall time, processor time and peak resident memory of each stage; the goals are both
+stages together under 50 ms of processor time for 40x100, and under 10 s and 2 GiB on one core
+for 1000x100. Measure a Release build. A stage's peak memory counts this program's own (about
+15 MiB), which a child process inherits as its starting figure.
 
 Figures of 1000x100 (303,000 unknowns, 2.41 M non-zeros in the upper triangle), measured on a
 2-core machine shared with a load of about 12, so wall times were 3 to 4 times the processor
@@ -147,7 +149,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--preproc", default=os.path.join(BUILD, "preproc", "preproc.exe"))
     parser.add_argument("--solver", default=os.path.join(BUILD, "solver", "solutore.exe"))
-    parser.add_argument("sizes", nargs="*", default=["10x10", "100x100", "1000x100"])
+    parser.add_argument("sizes", nargs="*", default=["10x10", "40x100", "100x100", "1000x100"])
     options = parser.parse_args()
     print(f"{'telaio':>10} {'nodi':>8} {'aste':>8} {'stadio':>10} {'tempo s':>9} "
           f"{'CPU s':>7} {'memoria MiB':>12} {'codice':>6}")
