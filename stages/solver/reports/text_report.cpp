@@ -69,15 +69,24 @@ void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) 
     out << '\n';
 }
 
+// Two spaces, then the number right-aligned in eight.
 void Id(std::string& out, int id) {
+    if (id >= 0 && id < 100000000) {
+        char cell[10];
+        std::memset(cell, ' ', sizeof cell);
+        char* digit = cell + sizeof cell;
+        do {
+            *--digit = static_cast<char>('0' + id % 10);
+            id /= 10;
+        } while (id > 0);
+        out.append(cell, sizeof cell);
+        return;
+    }
     char digits[12];
     const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
     const auto width = static_cast<std::size_t>(end - digits);
-    const std::size_t pad = 2 + (width < 8 ? 8 - width : 0);
-    char cell[10 + sizeof digits];
-    std::memset(cell, ' ', pad);
-    std::memcpy(cell + pad, digits, width);
-    out.append(cell, pad + width);
+    out.append(2 + (width < 8 ? 8 - width : 0), ' ');
+    out.append(digits, width);
 }
 
 void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out) {
