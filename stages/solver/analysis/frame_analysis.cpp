@@ -355,14 +355,18 @@ Analysis Analyse(Frame frame, const Progress& progress) {
     record.ordering = "AMD (minimo grado approssimato) sui nodi, postordine";
     watch.Lap("assemblaggio");
 
-    Factorization ldlt;
-    if (f.unknowns > 0) {
-        Factorise(f, k, ldlt, record, progress, watch);
+    CaseSolutions solved;
+    {
+        // The factor, the largest thing the analysis holds, is freed once the cases are solved:
+        // its memory serves the results.
+        Factorization ldlt;
+        if (f.unknowns > 0) {
+            Factorise(f, k, ldlt, record, progress, watch);
+        }
+        progress.step("Soluzione dei casi di carico");
+        solved = SolveCases(f, ldlt);
+        watch.Lap("soluzione");
     }
-
-    progress.step("Soluzione dei casi di carico");
-    const CaseSolutions solved = SolveCases(f, ldlt);
-    watch.Lap("soluzione");
 
     progress.step("Sollecitazioni delle aste e reazioni vincolari");
     PercentCounter counter(progress, f.cases.size() * f.members.size());
