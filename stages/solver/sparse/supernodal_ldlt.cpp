@@ -118,8 +118,10 @@ SupernodalLdlt::Pattern SupernodalLdlt::Permuted(const Matrix& upper,
     };
     // Entries below the diagonal, if any, are not part of the upper triangle: left out.
     for (int j = 0; j < n; ++j) {
-        for (Matrix::InnerIterator it(upper, j); it && it.row() <= j; ++it) {
-            ++p.start[columnOf(static_cast<int>(it.row()), j) + 1];
+        for (Matrix::InnerIterator it(upper, j); it; ++it) {
+            if (it.row() <= j) {
+                ++p.start[columnOf(static_cast<int>(it.row()), j) + 1];
+            }
         }
     }
     for (int j = 0; j < n; ++j) {
