@@ -2,12 +2,14 @@
 
 Usage: frame_bench.py [--preproc PATH] [--solver PATH] [SIZE ...]
 
-Each SIZE is STOREYSxBAYS (default: 10x10 100x100 1000x100). For each, a frame of that many
-storeys (3.2 m) and bays (5 m) with fixed bases, self weight, floor loads, a point load on
+Each SIZE is STOREYSxBAYS (default: 10x10 40x100 100x100 1000x100). For each, a frame of that
+many storeys (3.2 m) and bays (5 m) with fixed bases, self weight, floor loads, a point load on
 every beam, wind at every floor and a design combination is written as telaio.csv into a
 temporary folder, and the two stages run there one after the other as the launcher runs them.
-Prints wall time, processor time and peak resident memory of each stage; the goal for 1000x100
-is both stages together under 10 s and 2 GiB on one core. Measure a Release build.
+Prints wall time, processor time and peak resident memory of each stage; the goals are both
+stages together under 50 ms of processor time for 40x100, and under 10 s and 2 GiB on one core
+for 1000x100. Measure a Release build. A stage's peak memory counts this program's own (about
+15 MiB), which a child process inherits as its starting figure.
 
 Figures of 1000x100 (303,000 unknowns, 2.41 M non-zeros in the upper triangle), measured on a
 2-core machine shared with a load of about 12, so wall times were 3 to 4 times the processor
@@ -73,6 +75,34 @@ preproc 0.50 s, 59 MiB; solutore 4.69 s, 459 MiB (assembly 0.54, ordering and sy
 0.51, factorisation 1.50, solution 0.17, member actions 0.19, risultati.txt 0.46, risultati.csv
 0.39, telaio.svg 0.11); both stages together 5.19 s, against 12.17 s with Eigen's simplicial
 LDLT on the same idle machine.
+
+Both stages on 40x100 (12,120 unknowns, 95,691 non-zeros, 592,008 in the factor) and again
+1000x100, processor seconds and the benchmark's peak MiB, medians of runs taking turns with the
+code before, the machine shared with a load of about 5:
+
+  before:  40x100 preproc 0.037 s, solutore 0.167 s (0.20 together; the benchmark line 0.28
+           to 0.29 in these runs). Of the solver's time, more than a third went to 6,361 page
+           faults (the preprocessor's: 1,112), each about 12 microseconds of kernel time here,
+           where a page of 2 MiB costs under 1 microsecond a 4 KiB; about 4 ms of each stage to
+           loading the shared C++ runtime at start; callgrind counted 872 M instructions in the
+           solver (the three report files 473 M, 340 M of them formatting numbers; factorisation
+           147 M; the stiffness through a list of triplets and Eigen's transposed copy 26 M,
+           with more page faults than the factor), 181 M in the preprocessor.
+           1000x100 preproc 0.49 s, 59 MiB; solutore 4.76 to 4.84 s, 459 MiB.
+  after:   40x100 preproc 0.016 s, solutore 0.060 s (0.076 together; benchmark line 0.08),
+           peak 16 MiB (measured apart: preproc 6 MiB, solutore 16 MiB, from 7 and 18).
+           Page faults 86 and 109: the heap reserves its address space at start, advised for
+           transparent huge pages, and keeps what a step frees for the next; both programs
+           linked statically start as fast as /bin/true. Callgrind: solver 662 M instructions
+           (factorisation 144 M; the three report files 299 M, 175 M of them formatting numbers;
+           symbolic analysis 44 M, tables 34 M, reading 33 M, solution 31 M, assembly 30 M),
+           preprocessor 162 M (reading the spreadsheet 90 M).
+           1000x100 preproc 0.34 to 0.37 s, 58 MiB; solutore 2.81 to 2.88 s, 447 MiB (the factor
+           freed once the cases are solved, before the member results take its memory).
+  The goal of 50 ms for 40x100 is not met. What is left is mostly arithmetic whose order fixes
+  the printed digits (the factorisation and the solution, some 20 ms, as Eigen's products on
+  blocks of these sizes do them), formatting 1.3 million numbers of 18 MB of reports, and the
+  spreadsheet reader of the preprocessor.
 """
 
 import argparse
@@ -151,7 +181,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--preproc", default=os.path.join(BUILD, "preproc", "preproc.exe"))
     parser.add_argument("--solver", default=os.path.join(BUILD, "solver", "solutore.exe"))
-    parser.add_argument("sizes", nargs="*", default=["10x10", "100x100", "1000x100"])
+    parser.add_argument("sizes", nargs="*", default=["10x10", "40x100", "100x100", "1000x100"])
     options = parser.parse_args()
     print(f"{'telaio':>10} {'nodi':>8} {'aste':>8} {'stadio':>10} {'tempo s':>9} "
           f"{'CPU s':>7} {'memoria MiB':>12} {'codice':>6}")

@@ -1,14 +1,113 @@
 #include "model/number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace orv::model {
 
+namespace {
+
+// Most numbers of a model are short decimals ("3.2", "-18", "0.125"), whose shortest form is
+// found far faster than std::to_chars finds it, which works for every double.
+
+// 10^0 .. 10^15: exact in a double.
+constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kMostDecimals = 15;
+// Below this, multiples of 10^-p that round to one double are ten times farther apart than
+// the double's neighbours, so the first p that gives one gives the one shortest form.
+constexpr double kDigitsBelow = 1e14;
+
+constexpr char kDigitPairs[] = "00010203040506070809"
+                               "10111213141516171819"
+                               "20212223242526272829"
+                               "30313233343536373839"
+                               "40414243444546474849"
+                               "50515253545556575859"
+                               "60616263646566676869"
+                               "70717273747576777879"
+                               "80818283848586878889"
+                               "90919293949596979899";
+
+// The shortest form of a finite, non-zero value that is a whole number of 10^-p for some p up
+// to kMostDecimals, written at `at` as std::to_chars writes it: fixed or scientific, whichever
+// is shorter, fixed when both are as long. Null for other values.
+char* PutShortDecimal(char* at, double value) {
+    const double a = std::abs(value);
+    std::uint64_t digits = 0;
+    int decimals = 0; // value = digits * 10^-decimals
+    for (;; ++decimals) {
+        if (decimals > kMostDecimals) {
+            return nullptr;
+        }
+        const double scaled = a * kPowers[decimals];
+        if (!(scaled < kDigitsBelow)) {
+            return nullptr;
+        }
+        digits = static_cast<std::uint64_t>(scaled + 0.5);
+        if (static_cast<double>(digits) / kPowers[decimals] == a) {
+            break;
+        }
+    }
+    while (digits % 10 == 0) { // a whole number ending in zeros
+        digits /= 10;
+        --decimals;
+    }
+    char text[16];
+    int count = 0;
+    for (std::uint64_t rest = digits; rest > 0; rest /= 10) {
+        text[15 - count++] = static_cast<char>('0' + rest % 10);
+    }
+    const char* const first = text + 16 - count;
+    const int exponent = count - 1 - decimals; // of the first digit
+    const int scientific = count + (count > 1 ? 1 : 0) + 4;
+    const int fixed = exponent < 0    ? count + 1 - exponent
+                      : decimals <= 0 ? exponent + 1
+                                      : count + 1;
+    if (value < 0.0) {
+        *at++ = '-';
+    }
+    if (fixed <= scientific) {
+        if (exponent < 0) {
+            *at++ = '0';
+            *at++ = '.';
+            at = std::fill_n(at, -exponent - 1, '0');
+            return std::copy(first, first + count, at);
+        }
+        if (decimals <= 0) {
+            at = std::copy(first, first + count, at);
+            return std::fill_n(at, -decimals, '0');
+        }
+        at = std::copy(first, first + count - decimals, at);
+        *at++ = '.';
+        return std::copy(first + count - decimals, first + count, at);
+    }
+    *at++ = first[0];
+    if (count > 1) {
+        *at++ = '.';
+        at = std::copy(first + 1, first + count, at);
+    }
+    *at++ = 'e';
+    *at++ = exponent < 0 ? '-' : '+';
+    const int e = std::abs(exponent);
+    *at++ = kDigitPairs[2 * e];
+    *at++ = kDigitPairs[2 * e + 1];
+    return at;
+}
+
+} // namespace
+
+char* PutNumber(char* at, double value) {
+    char* const end = value != 0.0 ? PutShortDecimal(at, value) : nullptr;
+    return end != nullptr ? end : std::to_chars(at, at + kNumberTextRoom, value).ptr;
+}
+
 void AppendNumber(std::string& out, double value) {
-    char buffer[32]; // the longest shortest form of a double is 24 characters
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    char text[kNumberTextRoom];
+    out.append(text, static_cast<std::size_t>(PutNumber(text, value) - text));
 }
 
 std::string FormatNumber(double value) {

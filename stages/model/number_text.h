@@ -13,6 +13,10 @@ std::string FormatNumber(double value);
 
 // Appends FormatNumber(value) to `out` without a temporary string.
 void AppendNumber(std::string& out, double value);
+// Writes FormatNumber(value) at `at`, which has room for kNumberTextRoom characters; returns the
+// end.
+inline constexpr int kNumberTextRoom = 32; // the longest shortest form of a double has 24
+char* PutNumber(char* at, double value);
 
 // The whole of `text` as a number with a decimal point and an optional exponent, an optional
 // leading "+" or "-"; nothing before or after. Infinities and NaN are read as such: callers

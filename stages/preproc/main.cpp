@@ -5,9 +5,11 @@
 #include <new>
 
 #include "contract/results_folder.h"
+#include "model/heap_pages.h"
 #include "preproc/preprocessor.h"
 
 int main() {
+    orv::model::PrepareHeap();
     try {
         return orv::preproc::RunPreprocessor(std::filesystem::current_path(), std::cout);
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "preproc/reports.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -27,14 +28,14 @@ class Table {
         return *this;
     }
     Table& Int(long long value) {
-        char buffer[24];
-        const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        return Cell(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), kIdWidth);
+        char cell[kIdWidth + 24];
+        char* const text = cell + kIdWidth;
+        return Padded(cell, text, std::to_chars(text, text + 24, value).ptr, kIdWidth);
     }
     Table& Number(double value) {
-        number_.clear();
-        AppendNumber(number_, value);
-        return Cell(number_, kNumberWidth);
+        char cell[kNumberWidth + kNumberTextRoom];
+        char* const text = cell + kNumberWidth;
+        return Padded(cell, text, PutNumber(text, value), kNumberWidth);
     }
     Table& Flag(bool value) { return Cell(value ? "1" : "0", kFlagWidth); }
     Table& Text(std::string_view text) {
@@ -52,6 +53,16 @@ class Table {
     static constexpr std::size_t kFlagWidth = 12;
 
   private:
+    // Cell of a text written at `text` up to `end`, with room for the spaces before it from
+    // `cell`: appended at once.
+    Table& Padded(char* cell, const char* text, const char* end, std::size_t width) {
+        const auto size = static_cast<std::size_t>(end - text);
+        const std::size_t pad = size < width ? width - size : 0;
+        std::fill(cell + width - pad, cell + width, ' ');
+        out_.append(text - pad, size + pad);
+        return *this;
+    }
+
     static std::string Quoted(std::string_view text) {
         std::string quoted = "\"";
         for (const char c : text) {
@@ -62,7 +73,6 @@ class Table {
 
     BlockWriter& writer_;
     std::string& out_;
-    std::string number_;
 };
 
 void Heading(BlockWriter& writer, std::string_view name, std::size_t count,

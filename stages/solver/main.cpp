@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "model/heap_pages.h"
 #include "solver/run_solver.h"
 
 int main() {
+    orv::model::PrepareHeap();
     return orv::solver::RunSolver(".", std::cout);
 }

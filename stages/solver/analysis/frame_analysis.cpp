@@ -248,6 +248,101 @@ void Superpose(LoadState& out, const LoadState& in, double factor) {
     add(out.equilibrium.reactions, in.equilibrium.reactions);
 }
 
+// The factorisation of the stiffness; a frame free to move throws the error that names the
+// nodes and components that move.
+void Factorise(const Frame& f, const Stiffness& k, Factorization& ldlt, SolveRecord& record,
+               const Progress& progress, Stopwatch& watch) {
+    progress.step("Ordinamento AMD e analisi simbolica");
+    ldlt.analyzePattern(k.upper);
+    watch.Lap("ordinamento e analisi simbolica");
+    progress.step("Fattorizzazione LDLT a supernodi");
+    ldlt.factorize(k.upper);
+    watch.Lap("fattorizzazione");
+    if (FirstWeakPivot(ldlt, k.scale) >= 0) {
+        progress.step("Ricerca dei moti liberi");
+        if (std::optional<MechanismError> mechanism = FindMechanism(f, k, ldlt)) {
+            throw *mechanism;
+        }
+    }
+    record.conditionEstimate = ldlt.ConditionEstimate();
+    RefuseIllConditioned(record.conditionEstimate);
+    record.factorNonZeros = ldlt.factorNonZeros();
+}
+
+// The right-hand sides of the cases and their solutions, a column each.
+struct CaseSolutions {
+    Eigen::MatrixXd loads;
+    Eigen::MatrixXd displacements;
+};
+
+CaseSolutions SolveCases(const Frame& f, const Factorization& ldlt) {
+    const std::size_t cases = f.cases.size();
+    CaseSolutions solved;
+    solved.loads.resize(f.unknowns, static_cast<Eigen::Index>(cases));
+    for (std::size_t c = 0; c < cases; ++c) {
+        solved.loads.col(static_cast<Eigen::Index>(c)) = RightHandSide(f, f.cases[c]);
+    }
+    solved.displacements = solved.loads;
+    if (f.unknowns > 0 && cases > 0) {
+        solved.displacements = ldlt.solve(solved.loads);
+    }
+    if (!solved.displacements.allFinite()) {
+        throw ModelError("la soluzione contiene valori non finiti:\n"
+                         "il modello e' numericamente mal condizionato.");
+    }
+    return solved;
+}
+
+// The results of case c from its solution.
+LoadState CaseState(const Frame& f, std::size_t c, const Stiffness& k, const CaseSolutions& solved,
+                    PercentCounter& counter, std::size_t& done) {
+    const auto column = static_cast<Eigen::Index>(c);
+    LoadState state;
+    state.name = f.cases[c].name;
+    state.displacements = Prescribed(f, f.cases[c]);
+    for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+        for (int comp = 0; comp < 3; ++comp) {
+            const int e = f.nodes[n].equation[comp];
+            if (e >= 0) {
+                state.displacements[n][comp] = solved.displacements(e, column);
+            }
+        }
+    }
+    state.residual =
+        RelativeResidual(k.upper, solved.displacements.col(column), solved.loads.col(column));
+    Recover(f, f.cases[c], state, counter, done);
+    return state;
+}
+
+// The results of a combination: the sum of its cases' results, scaled.
+LoadState CombinationState(const Analysis& analysis, const Combination& comb, const Stiffness& k,
+                           const CaseSolutions& solved) {
+    const Frame& f = analysis.frame;
+    LoadState state;
+    state.name = comb.name;
+    state.combination = true;
+    state.displacements.assign(f.nodes.size(), {0.0, 0.0, 0.0});
+    state.reactions.assign(f.nodes.size(), {0.0, 0.0, 0.0});
+    state.endForces.assign(f.members.size(), Vector6::Zero());
+    Eigen::VectorXd u = Eigen::VectorXd::Zero(f.unknowns);
+    Eigen::VectorXd load = Eigen::VectorXd::Zero(f.unknowns);
+    double magnitude = 0.0;
+    for (const CombinationTerm& t : comb.terms) {
+        Superpose(state, analysis.states[t.loadCase], t.coefficient);
+        u += t.coefficient * solved.displacements.col(t.loadCase);
+        load += t.coefficient * solved.loads.col(t.loadCase);
+        double applied = 0.0;
+        AppliedLoads(f, f.cases[t.loadCase], applied);
+        magnitude += std::abs(t.coefficient) * applied;
+    }
+    for (const auto& r : state.reactions) {
+        magnitude += std::abs(r[kUx]) + std::abs(r[kUy]);
+    }
+    state.residual = RelativeResidual(k.upper, u, load);
+    state.equilibrium.relativeError = RelativeError(state.equilibrium, f.Size(), magnitude);
+    return state;
+}
+
 } // namespace
 
 Analysis Analyse(Frame frame, const Progress& progress) {
@@ -265,85 +360,28 @@ Analysis Analyse(Frame frame, const Progress& progress) {
     record.ordering = "AMD (minimo grado approssimato) sui nodi, postordine";
     watch.Lap("assemblaggio");
 
-    Factorization ldlt;
-    if (f.unknowns > 0) {
-        progress.step("Ordinamento AMD e analisi simbolica");
-        ldlt.analyzePattern(k.upper);
-        watch.Lap("ordinamento e analisi simbolica");
-        progress.step("Fattorizzazione LDLT a supernodi");
-        ldlt.factorize(k.upper);
-        watch.Lap("fattorizzazione");
-        if (FirstWeakPivot(ldlt, k.scale) >= 0) {
-            progress.step("Ricerca dei moti liberi");
-            if (std::optional<MechanismError> mechanism = FindMechanism(f, k, ldlt)) {
-                throw *mechanism;
-            }
+    CaseSolutions solved;
+    {
+        // The factor, the largest thing the analysis holds, is freed once the cases are solved:
+        // its memory serves the results.
+        Factorization ldlt;
+        if (f.unknowns > 0) {
+            Factorise(f, k, ldlt, record, progress, watch);
         }
-        record.conditionEstimate = ldlt.ConditionEstimate();
-        RefuseIllConditioned(record.conditionEstimate);
-        record.factorNonZeros = ldlt.factorNonZeros();
+        progress.step("Soluzione dei casi di carico");
+        solved = SolveCases(f, ldlt);
+        watch.Lap("soluzione");
     }
-
-    progress.step("Soluzione dei casi di carico");
-    const std::size_t cases = f.cases.size();
-    Eigen::MatrixXd rhs(f.unknowns, static_cast<Eigen::Index>(cases));
-    for (std::size_t c = 0; c < cases; ++c) {
-        rhs.col(static_cast<Eigen::Index>(c)) = RightHandSide(f, f.cases[c]);
-    }
-    Eigen::MatrixXd solution = rhs;
-    if (f.unknowns > 0 && cases > 0) {
-        solution = ldlt.solve(rhs);
-    }
-    if (!solution.allFinite()) {
-        throw ModelError("la soluzione contiene valori non finiti:\n"
-                         "il modello e' numericamente mal condizionato.");
-    }
-    watch.Lap("soluzione");
 
     progress.step("Sollecitazioni delle aste e reazioni vincolari");
-    PercentCounter counter(progress, cases * f.members.size());
+    PercentCounter counter(progress, f.cases.size() * f.members.size());
     std::size_t done = 0;
-    for (std::size_t c = 0; c < cases; ++c) {
-        const auto column = static_cast<Eigen::Index>(c);
-        LoadState state;
-        state.name = f.cases[c].name;
-        state.displacements = Prescribed(f, f.cases[c]);
-        for (std::size_t n = 0; n < f.nodes.size(); ++n) {
-            for (int comp = 0; comp < 3; ++comp) {
-                const int e = f.nodes[n].equation[comp];
-                if (e >= 0) {
-                    state.displacements[n][comp] = solution(e, column);
-                }
-            }
-        }
-        state.residual = RelativeResidual(k.upper, solution.col(column), rhs.col(column));
-        Recover(f, f.cases[c], state, counter, done);
-        analysis.states.push_back(std::move(state));
+    analysis.states.reserve(f.cases.size() + f.combinations.size());
+    for (std::size_t c = 0; c < f.cases.size(); ++c) {
+        analysis.states.push_back(CaseState(f, c, k, solved, counter, done));
     }
     for (const Combination& comb : f.combinations) {
-        LoadState state;
-        state.name = comb.name;
-        state.combination = true;
-        state.displacements.assign(f.nodes.size(), {0.0, 0.0, 0.0});
-        state.reactions.assign(f.nodes.size(), {0.0, 0.0, 0.0});
-        state.endForces.assign(f.members.size(), Vector6::Zero());
-        Eigen::VectorXd u = Eigen::VectorXd::Zero(f.unknowns);
-        Eigen::VectorXd load = Eigen::VectorXd::Zero(f.unknowns);
-        double magnitude = 0.0;
-        for (const CombinationTerm& t : comb.terms) {
-            Superpose(state, analysis.states[t.loadCase], t.coefficient);
-            u += t.coefficient * solution.col(t.loadCase);
-            load += t.coefficient * rhs.col(t.loadCase);
-            double applied = 0.0;
-            AppliedLoads(f, f.cases[t.loadCase], applied);
-            magnitude += std::abs(t.coefficient) * applied;
-        }
-        for (const auto& r : state.reactions) {
-            magnitude += std::abs(r[kUx]) + std::abs(r[kUy]);
-        }
-        state.residual = RelativeResidual(k.upper, u, load);
-        state.equilibrium.relativeError = RelativeError(state.equilibrium, f.Size(), magnitude);
-        analysis.states.push_back(std::move(state));
+        analysis.states.push_back(CombinationState(analysis, comb, k, solved));
     }
     watch.Lap("sollecitazioni e reazioni");
     return analysis;

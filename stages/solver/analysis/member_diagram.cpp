@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orv::solver {
 
-MemberDiagram::MemberDiagram(const MemberProperties& properties, const SpanLoad& load,
+MemberDiagram::MemberDiagram(const MemberProperties& properties, SpanLoad load,
                              const Vector6& endForces)
-    : properties_(properties), load_(load), endForces_(endForces) {
+    : properties_(properties), load_(std::move(load)), endForces_(endForces) {
+    breaks_.reserve(load_.points.size() + 2);
     breaks_.push_back(0.0);
     for (const PointForce& p : load_.points) {
         breaks_.push_back(p.a);
@@ -60,11 +62,18 @@ double Component(const Actions& a, int kind) {
     return kind == kAxial ? a.N : kind == kShear ? a.T : a.M;
 }
 
+// Places inside one stretch between load breaks where the derivative of an action vanishes: at
+// most one for N and one for T, whose derivatives are linear, and two for M.
+struct Roots {
+    double x[4];
+    int count = 0;
+};
+
 // Roots of c2 x^2 + c1 x + c0 inside (lo, hi).
-void AddRoots(double c2, double c1, double c0, double lo, double hi, std::vector<double>& out) {
+void AddRoots(double c2, double c1, double c0, double lo, double hi, Roots& out) {
     auto keep = [&](double x) {
         if (x > lo && x < hi) {
-            out.push_back(x);
+            out.x[out.count++] = x;
         }
     };
     if (c2 == 0.0) {
@@ -89,44 +98,43 @@ void AddRoots(double c2, double c1, double c0, double lo, double hi, std::vector
 std::array<ActionRange, 3> MemberDiagram::Ranges() const {
     const double L = properties_.length;
     const SpanLoad& q = load_;
-    // Every place an extreme can fall: the ends, both sides of each point force, and inside
-    // each stretch where the derivative of the action vanishes.
-    std::vector<Actions> values{AtI(), AtJ()};
-    std::vector<double> places{0.0, L};
-    auto add = [&](double x, bool beyond) {
-        values.push_back(At(x, beyond));
-        places.push_back(x);
+    // Every place an extreme can fall, in turn: the ends, both sides of each point force, and
+    // inside each stretch where the derivative of the action vanishes. The first place of a
+    // value keeps it.
+    std::array<ActionRange, 3> ranges;
+    const Actions atI = AtI();
+    for (int kind = 0; kind < 3; ++kind) {
+        ranges[kind].max = ranges[kind].min = {Component(atI, kind), 0.0};
+    }
+    auto see = [&ranges](const Actions& a, double x) {
+        for (int kind = 0; kind < 3; ++kind) {
+            const double v = Component(a, kind);
+            ActionRange& r = ranges[kind];
+            if (v > r.max.value) {
+                r.max = {v, x};
+            }
+            if (v < r.min.value) {
+                r.min = {v, x};
+            }
+        }
     };
+    see(AtJ(), L);
     for (std::size_t b = 1; b + 1 < breaks_.size(); ++b) {
-        add(breaks_[b], false);
-        add(breaks_[b], true);
+        see(At(breaks_[b], false), breaks_[b]);
+        see(At(breaks_[b], true), breaks_[b]);
     }
     for (std::size_t b = 0; b + 1 < breaks_.size(); ++b) {
         const double lo = breaks_[b];
         const double hi = breaks_[b + 1];
-        std::vector<double> inside;
+        Roots inside;
         // dN/dx = -px and dT/dx = py: linear.
         AddRoots(0.0, (q.pxJ - q.pxI) / L, q.pxI, lo, hi, inside);
         AddRoots(0.0, (q.pyJ - q.pyI) / L, q.pyI, lo, hi, inside);
         // dM/dx = T: quadratic in the stretch.
         const double tStart = At(lo, true).T - (q.pyI * lo + (q.pyJ - q.pyI) * lo * lo / (2.0 * L));
         AddRoots((q.pyJ - q.pyI) / (2.0 * L), q.pyI, tStart, lo, hi, inside);
-        for (double x : inside) {
-            add(x, true);
-        }
-    }
-    std::array<ActionRange, 3> ranges;
-    for (int kind = 0; kind < 3; ++kind) {
-        ActionRange& r = ranges[kind];
-        r.max = r.min = {Component(values[0], kind), places[0]};
-        for (std::size_t n = 1; n < values.size(); ++n) {
-            const double v = Component(values[n], kind);
-            if (v > r.max.value) {
-                r.max = {v, places[n]};
-            }
-            if (v < r.min.value) {
-                r.min = {v, places[n]};
-            }
+        for (int k = 0; k < inside.count; ++k) {
+            see(At(inside.x[k], true), inside.x[k]);
         }
     }
     return ranges;

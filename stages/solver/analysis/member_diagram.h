@@ -45,8 +45,7 @@ struct SectionDisplacement {
 class MemberDiagram {
   public:
     // endForces: the member's end forces in local axes (forces of the nodes on the member).
-    MemberDiagram(const MemberProperties& properties, const SpanLoad& load,
-                  const Vector6& endForces);
+    MemberDiagram(const MemberProperties& properties, SpanLoad load, const Vector6& endForces);
 
     // Just inside the i end and just inside the j end.
     Actions AtI() const;

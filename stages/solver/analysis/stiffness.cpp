@@ -1,49 +1,150 @@
 #include "solver/analysis/stiffness.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace orv::solver {
 
+namespace {
+
+// A member's end components as the stiffness sees them: the unknown of each, and whether the
+// member holds it (not a released rotation, not a component without an unknown).
+struct MemberEnds {
+    std::array<int, 6> eq;
+    std::array<bool, 6> held;
+};
+
+MemberEnds EndsOf(const Frame& frame, const FrameMember& m) {
+    MemberEnds ends{frame.MemberEquations(m), {}};
+    const bool released[6] = {false, false, m.properties.hingeI, false, false, m.properties.hingeJ};
+    for (int a = 0; a < 6; ++a) {
+        ends.held[a] = ends.eq[a] >= 0 && !released[a];
+    }
+    return ends;
+}
+
+// The upper triangle's pattern, rows sorted in each column: every diagonal entry, and each pair
+// of unknowns that some member holds both of. Values not yet set.
+SparseMatrix Pattern(const Frame& frame, const std::vector<MemberEnds>& ends) {
+    const int n = frame.unknowns;
+    // The members at each node, and the node and component of each unknown.
+    std::vector<int> first(frame.nodes.size() + 1, 0);
+    for (const FrameMember& m : frame.members) {
+        ++first[m.nodeI + 1];
+        ++first[m.nodeJ + 1];
+    }
+    for (std::size_t node = 0; node < frame.nodes.size(); ++node) {
+        first[node + 1] += first[node];
+    }
+    std::vector<int> atNode(static_cast<std::size_t>(first.back()));
+    std::vector<int> next(first.begin(), first.end() - 1);
+    for (std::size_t m = 0; m < frame.members.size(); ++m) {
+        atNode[next[frame.members[m].nodeI]++] = static_cast<int>(m);
+        atNode[next[frame.members[m].nodeJ]++] = static_cast<int>(m);
+    }
+    std::vector<std::pair<int, int>> place(n);
+    for (std::size_t node = 0; node < frame.nodes.size(); ++node) {
+        for (int c = 0; c < 3; ++c) {
+            if (frame.nodes[node].equation[c] >= 0) {
+                place[frame.nodes[node].equation[c]] = {static_cast<int>(node), c};
+            }
+        }
+    }
+
+    // Column by column: the unknowns before it that a member at its node holds with it.
+    std::vector<int> outer(n + 1, 0);
+    std::vector<int> inner;
+    inner.reserve(static_cast<std::size_t>(n) + 15 * frame.members.size());
+    std::vector<int> seen(n, -1);
+    for (int column = 0; column < n; ++column) {
+        const auto [node, component] = place[column];
+        const std::size_t start = inner.size();
+        for (int k = first[node]; k < first[node + 1]; ++k) {
+            const MemberEnds& member = ends[atNode[k]];
+            const int own = (frame.members[atNode[k]].nodeI == node ? 0 : 3) + component;
+            if (!member.held[own]) {
+                continue;
+            }
+            for (int b = 0; b < 6; ++b) {
+                const int row = member.eq[b];
+                if (member.held[b] && row < column && seen[row] != column) {
+                    seen[row] = column;
+                    inner.push_back(row);
+                }
+            }
+        }
+        inner.push_back(column);
+        std::sort(inner.begin() + static_cast<std::ptrdiff_t>(start), inner.end());
+        outer[column + 1] = static_cast<int>(inner.size());
+    }
+    SparseMatrix upper(n, n);
+    upper.resizeNonZeros(static_cast<Eigen::Index>(inner.size()));
+    std::copy(outer.begin(), outer.end(), upper.outerIndexPtr());
+    std::copy(inner.begin(), inner.end(), upper.innerIndexPtr());
+    return upper;
+}
+
+// Where entry (row, column) of the pattern is stored: a column holds a few entries, fastest
+// looked through in turn.
+int Position(const SparseMatrix& upper, int row, int column) {
+    const int* const inner = upper.innerIndexPtr();
+    const int* const outer = upper.outerIndexPtr();
+    return static_cast<int>(std::find(inner + outer[column], inner + outer[column + 1], row) -
+                            inner);
+}
+
+} // namespace
+
+// Each entry is the sum of what the diagonal, the springs and the members put there, added in
+// that order, as a list of the contributions summed by position would give it: the first
+// contribution added to -0, which leaves every value as it is.
 Stiffness AssembleStiffness(const Frame& frame) {
     Stiffness k;
     k.scale.assign(frame.unknowns, 0.0);
-    std::vector<Eigen::Triplet<double, int>> entries;
-    entries.reserve(frame.members.size() * 21 + frame.unknowns);
+    std::vector<MemberEnds> ends;
+    ends.reserve(frame.members.size());
+    for (const FrameMember& m : frame.members) {
+        ends.push_back(EndsOf(frame, m));
+    }
+    k.upper = Pattern(frame, ends);
+    double* const value = k.upper.valuePtr();
+    std::fill_n(value, k.upper.nonZeros(), -0.0);
+    // The diagonal ends each column of the upper triangle.
+    const int* const outer = k.upper.outerIndexPtr();
     for (int e = 0; e < frame.unknowns; ++e) {
-        entries.emplace_back(e, e, 0.0);
+        value[outer[e + 1] - 1] += 0.0;
     }
     for (const FrameNode& node : frame.nodes) {
         for (int c = 0; c < 3; ++c) {
             const int e = node.equation[c];
             if (e >= 0 && node.spring[c] != 0.0) {
-                entries.emplace_back(e, e, node.spring[c]);
+                value[outer[e + 1] - 1] += node.spring[c];
                 k.scale[e] += node.spring[c];
             }
         }
     }
-    for (const FrameMember& m : frame.members) {
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        const FrameMember& m = frame.members[n];
         const TimoshenkoMember element = m.Element();
         const Matrix6 global = StiffnessToGlobal(element.stiffness(), m.c, m.s);
-        const std::array<int, 6> eq = frame.MemberEquations(m);
+        const MemberEnds& member = ends[n];
         const Matrix6& clamped = ClampedStiffness(m.properties);
-        const bool released[6] = {false, false, m.properties.hingeI,
-                                  false, false, m.properties.hingeJ};
         for (int a = 0; a < 6; ++a) {
-            if (eq[a] < 0 || released[a]) {
+            if (!member.held[a]) {
                 continue;
             }
             // Translations take the axial and the transverse stiffness; rotations the bending.
             const int o = a < 3 ? 0 : 3;
-            k.scale[eq[a]] += a % 3 == 2 ? clamped(a, a) : clamped(o, o) + clamped(o + 1, o + 1);
+            k.scale[member.eq[a]] +=
+                a % 3 == 2 ? clamped(a, a) : clamped(o, o) + clamped(o + 1, o + 1);
             for (int b = 0; b < 6; ++b) {
-                if (eq[b] >= eq[a] && !released[b]) {
-                    entries.emplace_back(eq[a], eq[b], global(a, b));
+                if (member.held[b] && member.eq[b] >= member.eq[a]) {
+                    value[Position(k.upper, member.eq[a], member.eq[b])] += global(a, b);
                 }
             }
         }
     }
-    k.upper.resize(frame.unknowns, frame.unknowns);
-    k.upper.setFromTriplets(entries.begin(), entries.end());
     return k;
 }
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,8 @@ namespace orv::solver {
 
 namespace {
 
-// Rows of cells in the model's separator and decimal mark.
+// Rows of cells in the model's separator and decimal mark. A row is gathered in a buffer of its
+// own and goes to the file's text at its end: one append a row rather than one a cell.
 class CsvWriter {
   public:
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
@@ -23,26 +26,25 @@ class CsvWriter {
     }
     CsvWriter& Id(int id) {
         Separate();
-        char digits[16];
-        line().append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+        char* const at = Room(kIdRoom);
+        used_ += static_cast<std::size_t>(std::to_chars(at, at + kIdRoom, id).ptr - at);
         return *this;
     }
     CsvWriter& Number(double value, const NoiseFloor& floor) {
         Separate();
-        const std::size_t start = line().size();
-        AppendScientific(line(), floor.Clean(value), mark_);
-        QuoteNumberFrom(start);
+        char* const at = Room(kNumberRoom);
+        AppendNumber(at, PutScientific(at, floor.Clean(value), mark_));
         return *this;
     }
     CsvWriter& Distance(double value) {
         Separate();
-        const std::size_t start = line().size();
-        AppendShort(line(), value, mark_);
-        QuoteNumberFrom(start);
+        char* const at = Room(kNumberRoom);
+        AppendNumber(at, PutShort(at, value, mark_));
         return *this;
     }
     void End() {
-        line() += "\r\n";
+        Append("\r\n");
+        Flush();
         first_ = true;
         out_.Done();
     }
@@ -55,47 +57,69 @@ class CsvWriter {
     }
 
   private:
-    std::string& line() { return out_.text(); }
+    static constexpr std::size_t kRowRoom = 256;
+    static constexpr std::size_t kIdRoom = 12;
+
+    // The row so far into the file's text.
+    void Flush() {
+        out_.text().append(row_, used_);
+        used_ = 0;
+    }
+    // The end of the row with at least `size` characters free after it.
+    char* Room(std::size_t size) {
+        if (used_ + size > kRowRoom) {
+            Flush();
+        }
+        return row_ + used_;
+    }
+    void Append(std::string_view text) {
+        if (text.size() > kRowRoom) {
+            Flush();
+            out_.text().append(text);
+            return;
+        }
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
 
     void Separate() {
         if (!first_) {
-            line() += separator_;
+            *Room(1) = separator_;
+            ++used_;
         }
         first_ = false;
     }
 
     bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
 
+    // A number written at the row's end, up to `end`. Its only character that can need quotes
+    // is its decimal mark.
+    void AppendNumber(char* at, char* end) {
+        if (!quoteNumbers_) {
+            used_ += static_cast<std::size_t>(end - at);
+            return;
+        }
+        char text[kNumberRoom];
+        const auto size = static_cast<std::size_t>(end - at);
+        std::memcpy(text, at, size);
+        AppendField(std::string_view(text, size));
+    }
+
     // Quoted as spreadsheets quote: when the text holds the separator, a quote or a line end.
     void AppendField(std::string_view text) {
-        const std::size_t start = line().size();
-        line().append(text);
-        QuoteFrom(start);
-    }
-    // A number's only character that can need quotes is its decimal mark.
-    void QuoteNumberFrom(std::size_t start) {
-        if (quoteNumbers_) {
-            QuoteFrom(start);
-        }
-    }
-    void QuoteFrom(std::size_t start) {
-        std::string& l = line();
-        bool special = false;
-        for (std::size_t k = start; k < l.size() && !special; ++k) {
-            special = Special(l[k]);
-        }
-        if (!special) {
+        if (std::none_of(text.begin(), text.end(), [this](char c) { return Special(c); })) {
+            Append(text);
             return;
         }
         std::string quoted = "\"";
-        for (std::size_t k = start; k < l.size(); ++k) {
-            quoted += l[k];
-            if (l[k] == '"') {
+        for (char c : text) {
+            quoted += c;
+            if (c == '"') {
                 quoted += '"';
             }
         }
         quoted += '"';
-        l.replace(start, std::string::npos, quoted);
+        Append(quoted);
     }
 
     model::BlockWriter out_;
@@ -103,6 +127,8 @@ class CsvWriter {
     char mark_;
     bool quoteNumbers_;
     bool first_ = true;
+    char row_[kRowRoom];
+    std::size_t used_ = 0;
 };
 
 } // namespace

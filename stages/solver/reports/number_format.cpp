@@ -1,9 +1,9 @@
 #include "solver/reports/number_format.h"
 
-#include <algorithm>
+#include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace orv::solver {
 
@@ -23,6 +23,30 @@ constexpr int kLargestPower = 22;
 // this close to one half is left to std::to_chars.
 constexpr double kUnsure = 1e-6;
 
+constexpr char kDigitPairs[] = "00010203040506070809"
+                               "10111213141516171819"
+                               "20212223242526272829"
+                               "30313233343536373839"
+                               "40414243444546474849"
+                               "50515253545556575859"
+                               "60616263646566676869"
+                               "70717273747576777879"
+                               "80818283848586878889"
+                               "90919293949596979899";
+
+// The two digits of 0..99.
+void PutPair(char* at, std::uint32_t pair) {
+    std::memcpy(at, kDigitPairs + 2 * pair, 2);
+}
+
+// The six digits of 0..999999, with leading zeros.
+void PutDigits(char* at, std::uint32_t digits) {
+    const std::uint32_t low = digits % 10000;
+    PutPair(at, digits / 10000);
+    PutPair(at + 2, low / 100);
+    PutPair(at + 4, low % 100);
+}
+
 // a * 10^p rounded once, or false when 10^|p| is not exact.
 bool Scale(double a, int p, double& scaled) {
     if (p > kLargestPower || -p > kLargestPower) {
@@ -35,10 +59,13 @@ bool Scale(double a, int p, double& scaled) {
 // The six significant digits (100000..999999) and the decimal exponent of a finite, non-zero,
 // positive value, correctly rounded; false when the fast path cannot be sure.
 bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
-    // First guess from the binary exponent (log10 2 ~ 78913 / 2^18), corrected below.
-    int binary = 0;
-    std::frexp(a, &binary);
-    int e = (binary - 1) * 78913 >> 18;
+    // First guess from the binary exponent (log10 2 ~ 78913 / 2^18), corrected below. Values so
+    // small that they have no binary exponent of their own are far beyond the exact powers.
+    const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+    if (binary < -1022) {
+        return false;
+    }
+    int e = binary * 78913 >> 18;
     double scaled = 0.0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!Scale(a, kSignificantDigits - 1 - e, scaled)) {
@@ -55,12 +82,13 @@ bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
     if (!(scaled >= 1e5 && scaled < 1e6)) {
         return false;
     }
-    const double whole = std::floor(scaled);
+    // Truncation is the floor of a positive value, and the fraction is exact.
+    const auto whole = static_cast<std::uint32_t>(scaled);
     const double fraction = scaled - whole;
     if (std::abs(fraction - 0.5) < kUnsure) {
         return false;
     }
-    digits = static_cast<std::uint32_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    digits = whole + (fraction > 0.5 ? 1 : 0);
     if (digits == 1000000) {
         digits = 100000;
         ++e;
@@ -77,64 +105,53 @@ char* PutExponent(char* at, int exponent) {
     if (e >= 100) {
         *at++ = static_cast<char>('0' + e / 100);
     }
-    *at++ = static_cast<char>('0' + e / 10 % 10);
-    *at++ = static_cast<char>('0' + e % 10);
-    return at;
+    PutPair(at, static_cast<std::uint32_t>(e % 100));
+    return at + 2;
 }
 
-void PutDigits(char* text, std::uint32_t digits) {
-    for (int k = 5; k >= 0; --k) {
-        text[k] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
-}
-
-void AppendSlow(std::string& out, double value, std::chars_format format, int precision,
-                char decimalMark) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-    const std::size_t start = out.size();
-    out.append(buffer, result.ptr);
+char* PutSlow(char* at, char* end, double value, std::chars_format format, int precision,
+              char decimalMark) {
+    char* const stop = std::to_chars(at, end, value, format, precision).ptr;
     if (decimalMark != '.') {
-        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', decimalMark);
+        std::replace(at, stop, '.', decimalMark);
     }
+    return stop;
 }
 
 } // namespace
 
-void AppendScientific(std::string& out, double value, char decimalMark) {
+char* PutScientific(char* at, double value, char decimalMark) {
     if (value == 0.0) { // without the sign of a negative zero
-        out.append(1, '0').append(1, decimalMark).append("00000e+00");
-        return;
+        at[0] = '0';
+        at[1] = decimalMark;
+        std::memcpy(at + 2, "00000e+00", 9);
+        return at + 11;
     }
     std::uint32_t digits = 0;
     int exponent = 0;
     if (!std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
-        AppendSlow(out, value, std::chars_format::scientific, kSignificantDigits - 1, decimalMark);
-        return;
+        return PutSlow(at, at + kNumberRoom, value, std::chars_format::scientific,
+                       kSignificantDigits - 1, decimalMark);
     }
-    char text[16];
-    char* at = text;
     if (value < 0.0) {
         *at++ = '-';
     }
     PutDigits(at + 1, digits);
     at[0] = at[1];
     at[1] = decimalMark;
-    at = PutExponent(at + 7, exponent);
-    out.append(text, at);
+    return PutExponent(at + 7, exponent);
 }
 
-void AppendShort(std::string& out, double value, char decimalMark) {
+char* PutShort(char* at, double value, char decimalMark) {
     if (value == 0.0) {
-        out += '0';
-        return;
+        *at = '0';
+        return at + 1;
     }
     std::uint32_t digits = 0;
     int exponent = 0;
     if (!std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
-        AppendSlow(out, value, std::chars_format::general, kSignificantDigits, decimalMark);
-        return;
+        return PutSlow(at, at + kNumberRoom, value, std::chars_format::general, kSignificantDigits,
+                       decimalMark);
     }
     char text[6];
     PutDigits(text, digits);
@@ -142,8 +159,6 @@ void AppendShort(std::string& out, double value, char decimalMark) {
     while (used > 1 && text[used - 1] == '0') {
         --used;
     }
-    char buffer[24];
-    char* at = buffer;
     if (value < 0.0) {
         *at++ = '-';
     }
@@ -153,42 +168,72 @@ void AppendShort(std::string& out, double value, char decimalMark) {
             *at++ = decimalMark;
             at = std::copy(text + 1, text + used, at);
         }
-        at = PutExponent(at, exponent);
-    } else if (exponent < 0) {
+        return PutExponent(at, exponent);
+    }
+    if (exponent < 0) {
         *at++ = '0';
         *at++ = decimalMark;
         at = std::fill_n(at, -exponent - 1, '0');
-        at = std::copy(text, text + used, at);
-    } else {
-        const int whole = exponent + 1;
-        at = std::copy(text, text + whole, at);
-        if (used > whole) {
-            *at++ = decimalMark;
-            at = std::copy(text + whole, text + used, at);
-        }
+        return std::copy(text, text + used, at);
     }
-    out.append(buffer, at);
+    const int whole = exponent + 1;
+    at = std::copy(text, text + whole, at);
+    if (used > whole) {
+        *at++ = decimalMark;
+        at = std::copy(text + whole, text + used, at);
+    }
+    return at;
+}
+
+void AppendScientific(std::string& out, double value, char decimalMark) {
+    char text[kNumberRoom];
+    out.append(text, static_cast<std::size_t>(PutScientific(text, value, decimalMark) - text));
+}
+
+void AppendShort(std::string& out, double value, char decimalMark) {
+    char text[kNumberRoom];
+    out.append(text, static_cast<std::size_t>(PutShort(text, value, decimalMark) - text));
+}
+
+char* PutFixed1(char* at, double value) {
+    const double a = std::abs(value);
+    // Below 10^8 the scaled value is off by less than 2e-8, and its whole part fits.
+    const double scaled = a * 10.0;
+    const std::uint32_t whole = a < 1e8 ? static_cast<std::uint32_t>(scaled) : 0;
+    const double fraction = scaled - whole;
+    if (!(a < 1e8) || std::abs(fraction - 0.5) < kUnsure) {
+        return PutSlow(at, at + kFixed1Room, value, std::chars_format::fixed, 1, '.');
+    }
+    std::uint32_t tenths = whole + (fraction > 0.5 ? 1 : 0);
+    if (std::signbit(value)) {
+        *at++ = '-';
+    }
+    // Digits from the right: the tenth, the point, then the whole part.
+    int wholeDigits = 1;
+    for (std::uint32_t rest = tenths / 10; rest >= 10; rest /= 10) {
+        ++wholeDigits;
+    }
+    char* const end = at + wholeDigits + 2;
+    char* digit = end;
+    *--digit = static_cast<char>('0' + tenths % 10);
+    *--digit = '.';
+    tenths /= 10;
+    while (tenths >= 100) {
+        digit -= 2;
+        PutPair(digit, tenths % 100);
+        tenths /= 100;
+    }
+    if (tenths >= 10) {
+        PutPair(digit - 2, tenths);
+    } else {
+        digit[-1] = static_cast<char>('0' + tenths);
+    }
+    return end;
 }
 
 void AppendFixed1(std::string& out, double value) {
-    const double a = std::abs(value);
-    // Below 10^8 the scaled value is off by less than 2e-8.
-    const double scaled = a * 10.0;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (!(a < 1e8) || std::abs(fraction - 0.5) < kUnsure) {
-        AppendSlow(out, value, std::chars_format::fixed, 1, '.');
-        return;
-    }
-    const auto tenths = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    if (std::signbit(value)) {
-        out += '-';
-    }
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, tenths / 10);
-    out.append(buffer, result.ptr);
-    out += '.';
-    out += static_cast<char>('0' + tenths % 10);
+    char text[kFixed1Room];
+    out.append(text, static_cast<std::size_t>(PutFixed1(text, value) - text));
 }
 
 std::string Scientific(double value, char decimalMark) {
@@ -207,14 +252,6 @@ std::string Fixed1(double value) {
     std::string text;
     AppendFixed1(text, value);
     return text;
-}
-
-void NoiseFloor::See(double value) {
-    largest_ = std::max(largest_, std::abs(value));
-}
-
-double NoiseFloor::Clean(double value) const {
-    return std::abs(value) <= kNoiseFraction * largest_ ? 0.0 : value;
 }
 
 } // namespace orv::solver

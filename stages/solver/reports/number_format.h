@@ -3,6 +3,8 @@
 // noise of a zero, next to the largest value of their kind, printed as zero.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace orv::solver {
@@ -21,13 +23,24 @@ void AppendScientific(std::string& out, double value, char decimalMark = '.');
 void AppendShort(std::string& out, double value, char decimalMark = '.');
 void AppendFixed1(std::string& out, double value);
 
+// The same texts written at `at`, which has room for kNumberRoom characters (kFixed1Room for
+// Fixed1, whose largest values have hundreds of digits); return the end. For cells that are
+// laid out before they are appended.
+inline constexpr int kNumberRoom = 16;
+inline constexpr int kFixed1Room = 320;
+char* PutScientific(char* at, double value, char decimalMark = '.');
+char* PutShort(char* at, double value, char decimalMark = '.');
+char* PutFixed1(char* at, double value);
+
 // Values below this fraction of the largest of their kind print as zero.
 inline constexpr double kNoiseFraction = 1e-12;
 
 class NoiseFloor {
   public:
-    void See(double value);
-    double Clean(double value) const;
+    void See(double value) { largest_ = std::max(largest_, std::abs(value)); }
+    double Clean(double value) const {
+        return std::abs(value) <= kNoiseFraction * largest_ ? 0.0 : value;
+    }
 
   private:
     double largest_ = 0.0;

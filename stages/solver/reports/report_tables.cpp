@@ -39,11 +39,11 @@ std::vector<StateTable> Tabulate(const Analysis& analysis, const Progress& progr
             t.force.See(r[kUy]);
             t.moment.See(r[kRz]);
         }
-        t.members.resize(frame.members.size());
+        t.members.reserve(frame.members.size());
         for (std::size_t m = 0; m < frame.members.size(); ++m) {
             const MemberDiagram diagram(frame.members[m].properties, analysis.LoadOn(s, m),
                                         state.endForces[m]);
-            MemberRow& row = t.members[m];
+            MemberRow& row = t.members.emplace_back();
             row.atI = diagram.AtI();
             row.atJ = diagram.AtJ();
             row.ranges = diagram.Ranges();

@@ -190,9 +190,11 @@ class Canvas {
 
     // "x,y" in pixels, appended to the drawing.
     void Point(double x, double y) {
-        AppendFixed1(out_.text(), X(x));
-        out_.text() += ',';
-        AppendFixed1(out_.text(), Y(y));
+        char text[2 * kFixed1Room + 1];
+        char* at = PutFixed1(text, X(x));
+        *at++ = ',';
+        at = PutFixed1(at, Y(y));
+        out_.text().append(text, static_cast<std::size_t>(at - text));
     }
 
     // A label (a value, a number) at the point (x, y) of the model, beside it where it covers no

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -32,21 +33,24 @@ const char* const kConventions[] = {
 };
 
 // Right-aligned in a column; a text as wide as the column or wider gets one space before it.
-void PadFrom(std::string& out, std::size_t start) {
-    const std::size_t width = out.size() - start;
-    out.insert(start, width >= kColumn ? 1 : kColumn - width, ' ');
+// The text was written at `cell` + kColumn, up to `end`, leaving room for the spaces before it.
+void AppendCell(std::string& out, char* cell, const char* end) {
+    std::memset(cell, ' ', kColumn);
+    const char* const text = cell + kColumn;
+    const auto width = static_cast<std::size_t>(end - text);
+    const char* const start = text - (width >= kColumn ? 1 : kColumn - width);
+    out.append(start, static_cast<std::size_t>(end - start));
 }
 
 void Cell(std::string& out, std::string_view text) {
-    const std::size_t start = out.size();
+    const std::size_t width = text.size();
+    out.append(width >= kColumn ? 1 : kColumn - width, ' ');
     out.append(text);
-    PadFrom(out, start);
 }
 
 void Number(std::string& out, double value) {
-    const std::size_t start = out.size();
-    AppendScientific(out, value);
-    PadFrom(out, start);
+    char cell[kColumn + kNumberRoom];
+    AppendCell(out, cell, PutScientific(cell + kColumn, value));
 }
 
 void Number(std::string& out, double value, const NoiseFloor& floor) {
@@ -54,9 +58,8 @@ void Number(std::string& out, double value, const NoiseFloor& floor) {
 }
 
 void Distance(std::string& out, double value) {
-    const std::size_t start = out.size();
-    AppendShort(out, value);
-    PadFrom(out, start);
+    char cell[kColumn + kNumberRoom];
+    AppendCell(out, cell, PutShort(cell + kColumn, value));
 }
 
 void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) {
@@ -67,12 +70,24 @@ void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) 
     out << '\n';
 }
 
+// Two spaces, then the number right-aligned in eight.
 void Id(std::string& out, int id) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    if (id >= 0 && id < 100000000) {
+        char cell[10];
+        std::memset(cell, ' ', sizeof cell);
+        char* digit = cell + sizeof cell;
+        do {
+            *--digit = static_cast<char>('0' + id % 10);
+            id /= 10;
+        } while (id > 0);
+        out.append(cell, sizeof cell);
+        return;
+    }
+    char digits[12];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
     const auto width = static_cast<std::size_t>(end - digits);
     out.append(2 + (width < 8 ? 8 - width : 0), ' ');
-    out.append(digits, end);
+    out.append(digits, width);
 }
 
 void WriteDisplacements(const Frame& f, const LoadState& s, const StateTable& t,

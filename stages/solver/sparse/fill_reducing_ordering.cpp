@@ -10,11 +10,47 @@ namespace {
 
 using Matrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 
-bool SamePattern(const Matrix& full, int a, int b) {
-    const int* start = full.innerIndexPtr();
-    const int* outer = full.outerIndexPtr();
-    return std::equal(start + outer[a], start + outer[a + 1], start + outer[b],
-                      start + outer[b + 1]);
+// The pattern of the whole symmetric matrix, rows sorted in each column: a column's rows up to
+// the diagonal from the upper triangle, then those below it, which are the upper triangle's row.
+struct FullPattern {
+    std::vector<int> start;
+    std::vector<int> rows;
+
+    bool SameColumn(int a, int b) const {
+        return std::equal(rows.begin() + start[a], rows.begin() + start[a + 1],
+                          rows.begin() + start[b], rows.begin() + start[b + 1]);
+    }
+};
+
+FullPattern Full(const Matrix& upper) {
+    const int n = static_cast<int>(upper.cols());
+    FullPattern full;
+    full.start.assign(n + 1, 0);
+    for (int j = 0; j < n; ++j) {
+        for (Matrix::InnerIterator it(upper, j); it && it.row() <= j; ++it) {
+            ++full.start[j + 1];
+            if (it.row() < j) {
+                ++full.start[it.row() + 1];
+            }
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        full.start[j + 1] += full.start[j];
+    }
+    full.rows.resize(static_cast<std::size_t>(full.start[n]));
+    std::vector<int> next(full.start.begin(), full.start.end() - 1);
+    for (int j = 0; j < n; ++j) {
+        for (Matrix::InnerIterator it(upper, j); it && it.row() <= j; ++it) {
+            full.rows[next[j]++] = static_cast<int>(it.row());
+        }
+    }
+    // Then each column's rows below the diagonal, met in order as the columns are.
+    for (int j = 0; j < n; ++j) {
+        for (Matrix::InnerIterator it(upper, j); it && it.row() < j; ++it) {
+            full.rows[next[it.row()]++] = j;
+        }
+    }
+    return full;
 }
 
 } // namespace
@@ -22,15 +58,14 @@ bool SamePattern(const Matrix& full, int a, int b) {
 Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int>
 FillReducingOrder(const Matrix& upper) {
     const int n = static_cast<int>(upper.cols());
-    Matrix full = upper.selfadjointView<Eigen::Upper>();
-    full.makeCompressed();
+    const FullPattern full = Full(upper);
 
     // Neighbouring unknowns with the same pattern (each within the other's, so coupled) form a
     // group; the groups' graph is smaller by the square of the group size.
     std::vector<int> groupStart;
     std::vector<int> groupOf(n);
     for (int j = 0; j < n; ++j) {
-        if (j == 0 || !SamePattern(full, j - 1, j)) {
+        if (j == 0 || !full.SameColumn(j - 1, j)) {
             groupStart.push_back(j);
         }
         groupOf[j] = static_cast<int>(groupStart.size()) - 1;
@@ -38,20 +73,28 @@ FillReducingOrder(const Matrix& upper) {
     const int groups = static_cast<int>(groupStart.size());
     groupStart.push_back(n);
 
-    std::vector<Eigen::Triplet<double, int>> links;
-    links.reserve(full.nonZeros() / 4 + groups);
+    // A group's neighbours are the groups of its first unknown's rows: in order, as the groups
+    // are runs of unknowns.
+    std::vector<int> graphStart(groups + 1, 0);
+    std::vector<int> graphRows;
+    graphRows.reserve(full.rows.size());
     for (int g = 0; g < groups; ++g) {
+        const int column = groupStart[g];
         int previous = -1;
-        for (Matrix::InnerIterator it(full, groupStart[g]); it; ++it) {
-            const int h = groupOf[it.row()];
+        for (int k = full.start[column]; k < full.start[column + 1]; ++k) {
+            const int h = groupOf[full.rows[k]];
             if (h != previous) {
-                links.emplace_back(h, g, 1.0);
+                graphRows.push_back(h);
                 previous = h;
             }
         }
+        graphStart[g + 1] = static_cast<int>(graphRows.size());
     }
     Matrix graph(groups, groups);
-    graph.setFromTriplets(links.begin(), links.end());
+    graph.resizeNonZeros(static_cast<Eigen::Index>(graphRows.size()));
+    std::copy(graphStart.begin(), graphStart.end(), graph.outerIndexPtr());
+    std::copy(graphRows.begin(), graphRows.end(), graph.innerIndexPtr());
+    std::fill_n(graph.valuePtr(), graphRows.size(), 1.0);
 
     Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> groupOrder;
     Eigen::AMDOrdering<int> minimumDegree;

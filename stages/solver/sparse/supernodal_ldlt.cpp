@@ -21,15 +21,15 @@ void FixProductBlocking() {
     Eigen::setCpuCacheSizes(32 * 1024, 512 * 1024, 8 * 1024 * 1024);
 }
 
-// Elimination tree of a matrix given by its upper triangle: parent[j] is the first row below j
-// in column j of the factor, or -1.
-std::vector<int> EliminationTree(const SupernodalLdlt::Matrix& upper) {
-    const int n = static_cast<int>(upper.cols());
+// Elimination tree of a matrix given by the pattern of its upper triangle, by columns:
+// parent[j] is the first row below j in column j of the factor, or -1.
+std::vector<int> EliminationTree(const std::vector<int>& start, const std::vector<int>& rows) {
+    const int n = static_cast<int>(start.size()) - 1;
     std::vector<int> parent(n, -1);
     std::vector<int> ancestor(n, -1);
     for (int k = 0; k < n; ++k) {
-        for (SupernodalLdlt::Matrix::InnerIterator it(upper, k); it; ++it) {
-            int i = static_cast<int>(it.row());
+        for (int e = start[k]; e < start[k + 1]; ++e) {
+            int i = rows[e];
             while (i != -1 && i < k) {
                 const int next = ancestor[i];
                 ancestor[i] = k;
@@ -79,14 +79,15 @@ std::vector<int> Postorder(const std::vector<int>& parent) {
 
 // Entries below the diagonal in each column of the factor: row k of the factor holds the
 // columns met climbing the tree from each entry of row k of the matrix up to k.
-std::vector<int> ColumnCounts(const SupernodalLdlt::Matrix& upper, const std::vector<int>& parent) {
-    const int n = static_cast<int>(upper.cols());
+std::vector<int> ColumnCounts(const std::vector<int>& start, const std::vector<int>& rows,
+                              const std::vector<int>& parent) {
+    const int n = static_cast<int>(parent.size());
     std::vector<int> count(n, 0);
     std::vector<int> mark(n, -1);
     for (int k = 0; k < n; ++k) {
         mark[k] = k;
-        for (SupernodalLdlt::Matrix::InnerIterator it(upper, k); it; ++it) {
-            for (int j = static_cast<int>(it.row()); mark[j] != k; j = parent[j]) {
+        for (int e = start[k]; e < start[k + 1]; ++e) {
+            for (int j = rows[e]; mark[j] != k; j = parent[j]) {
                 ++count[j];
                 mark[j] = k;
             }
@@ -105,67 +106,103 @@ Eigen::Map<const Eigen::MatrixXd> SupernodalLdlt::Block(const Supernode& s) cons
     return {values_.get() + s.values, s.rowCount, s.width};
 }
 
-SupernodalLdlt::Matrix SupernodalLdlt::PermutedLower(const Matrix& upper) const {
-    Matrix lower(n_, n_);
-    lower.selfadjointView<Eigen::Lower>() = upper.selfadjointView<Eigen::Upper>().twistedBy(p_);
-    return lower;
+SupernodalLdlt::Pattern SupernodalLdlt::Permuted(const Matrix& upper,
+                                                 const std::vector<int>& position, bool lower) {
+    const int n = static_cast<int>(upper.cols());
+    Pattern p;
+    p.start.assign(n + 1, 0);
+    // An entry (i, j) of the upper triangle lies in the column of the smaller of its new numbers
+    // in the lower triangle, of the larger in the upper.
+    auto columnOf = [&](int i, int j) {
+        return lower ? std::min(position[i], position[j]) : std::max(position[i], position[j]);
+    };
+    // Entries below the diagonal, if any, are not part of the upper triangle: left out.
+    for (int j = 0; j < n; ++j) {
+        for (Matrix::InnerIterator it(upper, j); it; ++it) {
+            if (it.row() <= j) {
+                ++p.start[columnOf(static_cast<int>(it.row()), j) + 1];
+            }
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        p.start[j + 1] += p.start[j];
+    }
+    p.rows.resize(static_cast<std::size_t>(p.start[n]));
+    p.entries.resize(p.rows.size());
+    std::vector<int> next(p.start.begin(), p.start.end() - 1);
+    int entry = 0;
+    for (int j = 0; j < n; ++j) {
+        for (Matrix::InnerIterator it(upper, j); it; ++it, ++entry) {
+            const int i = static_cast<int>(it.row());
+            if (i > j) {
+                continue;
+            }
+            const int at = next[columnOf(i, j)]++;
+            p.rows[at] =
+                lower ? std::max(position[i], position[j]) : std::min(position[i], position[j]);
+            p.entries[at] = entry;
+        }
+    }
+    return p;
 }
 
-void SupernodalLdlt::analyzePattern(const Matrix& upper) {
-    n_ = static_cast<int>(upper.cols());
-    info_ = Eigen::InvalidInput;
-
-    // Minimum degree ordering, then the tree and the column counts in that order.
+// Minimum degree ordering, then the tree and the column counts in that order; then renumbered in
+// postorder, where the factor's pattern is the same and its blocks contiguous.
+SupernodalLdlt::Tree SupernodalLdlt::Order(const Matrix& upper) {
     const Permutation minimumDegree = FillReducingOrder(upper).inverse();
+    const std::vector<int> degreePosition(minimumDegree.indices().data(),
+                                          minimumDegree.indices().data() + n_);
     std::vector<int> parent;
     std::vector<int> count;
     {
-        Matrix permuted(n_, n_);
-        permuted.selfadjointView<Eigen::Upper>() =
-            upper.selfadjointView<Eigen::Upper>().twistedBy(minimumDegree);
-        parent = EliminationTree(permuted);
-        count = ColumnCounts(permuted, parent);
+        const Pattern permuted = Permuted(upper, degreePosition, false);
+        parent = EliminationTree(permuted.start, permuted.rows);
+        count = ColumnCounts(permuted.start, permuted.rows, parent);
     }
-
-    // Renumber in postorder; the factor's pattern is the same, its blocks now contiguous.
     const std::vector<int> post = Postorder(parent);
     std::vector<int> position(n_);
     for (int k = 0; k < n_; ++k) {
         position[post[k]] = k;
     }
-    std::vector<int> postParent(n_, -1);
-    std::vector<int> postCount(n_);
-    std::vector<int> children(n_, 0);
+    Tree tree{std::vector<int>(n_, -1), std::vector<int>(n_)};
     for (int j = 0; j < n_; ++j) {
-        postCount[position[j]] = count[j];
+        tree.count[position[j]] = count[j];
         if (parent[j] != -1) {
-            postParent[position[j]] = position[parent[j]];
-            ++children[position[parent[j]]];
+            tree.parent[position[j]] = position[parent[j]];
         }
     }
     p_.resize(n_);
     for (int i = 0; i < n_; ++i) {
-        p_.indices()(i) = position[minimumDegree.indices()(i)];
+        p_.indices()(i) = position[degreePosition[i]];
     }
     pinv_ = p_.inverse();
+    return tree;
+}
 
-    // A column joins the block of the one before when it is that column's only child and its
-    // pattern is that column's less the diagonal.
+// A column joins the block of the one before when it is that column's only child and its
+// pattern is that column's less the diagonal.
+void SupernodalLdlt::FindSupernodes(const Tree& tree) {
+    std::vector<int> children(n_, 0);
+    for (int j = 0; j < n_; ++j) {
+        if (tree.parent[j] != -1) {
+            ++children[tree.parent[j]];
+        }
+    }
     supernodes_.clear();
     superOfColumn_.assign(n_, 0);
     factorNonZeros_ = 0;
     for (int j = 0; j < n_; ++j) {
-        const bool joins = j > 0 && postParent[j - 1] == j && children[j] == 1 &&
-                           postCount[j - 1] == postCount[j] + 1;
+        const bool joins = j > 0 && tree.parent[j - 1] == j && children[j] == 1 &&
+                           tree.count[j - 1] == tree.count[j] + 1;
         if (!joins) {
             Supernode s;
             s.first = j;
-            s.rowCount = postCount[j] + 1;
+            s.rowCount = tree.count[j] + 1;
             supernodes_.push_back(s);
         }
         ++supernodes_.back().width;
         superOfColumn_[j] = static_cast<int>(supernodes_.size()) - 1;
-        factorNonZeros_ += postCount[j];
+        factorNonZeros_ += tree.count[j];
     }
     std::ptrdiff_t rowTotal = 0;
     std::ptrdiff_t valueTotal = 0;
@@ -175,22 +212,26 @@ void SupernodalLdlt::analyzePattern(const Matrix& upper) {
         rowTotal += s.rowCount;
         valueTotal += static_cast<std::ptrdiff_t>(s.rowCount) * s.width;
     }
+    rows_.assign(rowTotal, 0);
+    // Set to zero by each factorisation.
+    values_ = std::make_unique_for_overwrite<double[]>(valueTotal);
+    valueCount_ = valueTotal;
+}
 
-    // Each block's rows: its columns, the rows below them in the matrix, and the rows below it
-    // of the blocks whose last column it is the parent of.
+// Each block's rows: its columns, the rows below them in the matrix, and the rows below it of
+// the blocks whose last column it is the parent of.
+void SupernodalLdlt::FindBlockRows(const Tree& tree, const Pattern& lower) {
     const int blocks = static_cast<int>(supernodes_.size());
     std::vector<int> childHead(blocks, -1);
     std::vector<int> childNext(blocks, -1);
     for (int b = blocks - 1; b >= 0; --b) {
         const int last = supernodes_[b].first + supernodes_[b].width - 1;
-        if (postParent[last] != -1) {
-            const int up = superOfColumn_[postParent[last]];
+        if (tree.parent[last] != -1) {
+            const int up = superOfColumn_[tree.parent[last]];
             childNext[b] = childHead[up];
             childHead[up] = b;
         }
     }
-    const Matrix lower = PermutedLower(upper);
-    rows_.assign(rowTotal, 0);
     std::vector<int> mark(n_, -1);
     for (int b = 0; b < blocks; ++b) {
         const Supernode& s = supernodes_[b];
@@ -210,8 +251,8 @@ void SupernodalLdlt::analyzePattern(const Matrix& upper) {
             rows[length++] = j;
         }
         for (int j = s.first; j <= last; ++j) {
-            for (Matrix::InnerIterator it(lower, j); it; ++it) {
-                add(static_cast<int>(it.row()));
+            for (int e = lower.start[j]; e < lower.start[j + 1]; ++e) {
+                add(lower.rows[e]);
             }
         }
         for (int c = childHead[b]; c != -1; c = childNext[c]) {
@@ -225,9 +266,46 @@ void SupernodalLdlt::analyzePattern(const Matrix& upper) {
         }
         std::sort(rows + s.width, rows + length);
     }
-    // Set to zero by each factorisation.
-    values_ = std::make_unique_for_overwrite<double[]>(valueTotal);
-    valueCount_ = valueTotal;
+}
+
+// Where each entry of the matrix goes in the blocks (none for an entry below the diagonal),
+// kept with the matrix's pattern, against which every matrix to factorise is checked.
+void SupernodalLdlt::PlaceEntries(const Matrix& upper, const Pattern& lower) {
+    entryStart_.assign(n_ + 1, 0);
+    entryRow_.clear();
+    entryRow_.reserve(static_cast<std::size_t>(upper.nonZeros()));
+    for (int j = 0; j < n_; ++j) {
+        for (Matrix::InnerIterator it(upper, j); it; ++it) {
+            entryRow_.push_back(static_cast<int>(it.row()));
+        }
+        entryStart_[j + 1] = static_cast<int>(entryRow_.size());
+    }
+    entryPlace_.assign(entryRow_.size(), -1);
+    std::vector<int> relative(n_, 0);
+    for (const Supernode& s : supernodes_) {
+        const int* rows = rows_.data() + s.rows;
+        for (int r = 0; r < s.rowCount; ++r) {
+            relative[rows[r]] = r;
+        }
+        for (int j = s.first; j < s.first + s.width; ++j) {
+            const std::ptrdiff_t column =
+                s.values + static_cast<std::ptrdiff_t>(j - s.first) * s.rowCount;
+            for (int e = lower.start[j]; e < lower.start[j + 1]; ++e) {
+                entryPlace_[lower.entries[e]] = column + relative[lower.rows[e]];
+            }
+        }
+    }
+}
+
+void SupernodalLdlt::analyzePattern(const Matrix& upper) {
+    n_ = static_cast<int>(upper.cols());
+    info_ = Eigen::InvalidInput;
+    const Tree tree = Order(upper);
+    FindSupernodes(tree);
+    const std::vector<int> position(p_.indices().data(), p_.indices().data() + n_);
+    const Pattern lower = Permuted(upper, position, true);
+    FindBlockRows(tree, lower);
+    PlaceEntries(upper, lower);
     d_.resize(n_);
 }
 
@@ -236,33 +314,35 @@ void SupernodalLdlt::factorize(const Matrix& upper) {
     if (upper.cols() != n_ || upper.rows() != n_) {
         throw std::invalid_argument("matrice di dimensioni diverse da quella analizzata");
     }
-    const Matrix lower = PermutedLower(upper);
+    // The matrix's entries into their blocks, each onto a zero of its own.
     std::fill_n(values_.get(), valueCount_, 0.0);
+    int entry = 0;
+    for (int j = 0; j < n_; ++j) {
+        for (Matrix::InnerIterator it(upper, j); it; ++it, ++entry) {
+            if (entry >= entryStart_[j + 1] || it.row() != entryRow_[entry]) {
+                throw std::invalid_argument(
+                    "matrice con una struttura diversa da quella analizzata");
+            }
+            if (entryPlace_[entry] >= 0) {
+                values_[entryPlace_[entry]] += it.value();
+            }
+        }
+        if (entry != entryStart_[j + 1]) {
+            throw std::invalid_argument("matrice con una struttura diversa da quella analizzata");
+        }
+    }
     const int blocks = static_cast<int>(supernodes_.size());
     // Blocks already factorised wait in the list of the block their next rows update.
     std::vector<int> waitingHead(blocks, -1);
     std::vector<int> waitingNext(blocks, -1);
     std::vector<int> nextRow(blocks, 0);
     std::vector<int> relative(n_, 0);
-    std::vector<int> owner(n_, -1);
     info_ = Eigen::Success;
     for (int b = 0; b < blocks; ++b) {
         const Supernode& s = supernodes_[b];
         const int* rows = rows_.data() + s.rows;
         for (int r = 0; r < s.rowCount; ++r) {
             relative[rows[r]] = r;
-            owner[rows[r]] = b;
-        }
-        auto block = Block(s);
-        for (int j = s.first; j < s.first + s.width; ++j) {
-            for (Matrix::InnerIterator it(lower, j); it; ++it) {
-                const int i = static_cast<int>(it.row());
-                if (owner[i] != b) {
-                    throw std::invalid_argument(
-                        "matrice con una struttura diversa da quella analizzata");
-                }
-                block(relative[i], j - s.first) += it.value();
-            }
         }
         for (int d = waitingHead[b]; d != -1;) {
             const int following = waitingNext[d];

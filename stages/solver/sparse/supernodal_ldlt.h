@@ -53,10 +53,31 @@ class SupernodalLdlt {
         std::ptrdiff_t rows = 0;   // offset in rows_
         std::ptrdiff_t values = 0; // offset in values_ of its rowCount x width block, by columns
     };
+    // The elimination tree and the entries below the diagonal of each column of the factor.
+    struct Tree {
+        std::vector<int> parent;
+        std::vector<int> count;
+    };
+    // The pattern of one triangle of the matrix in elimination order, by columns, and for each
+    // of its entries the position of that entry among the values of the matrix analysed.
+    struct Pattern {
+        std::vector<int> start;
+        std::vector<int> rows;
+        std::vector<int> entries;
+    };
+
+    // One triangle (the lower, or the upper) of the matrix with rows and columns renumbered
+    // by `position`.
+    static Pattern Permuted(const Matrix& upper, const std::vector<int>& position, bool lower);
+
+    // The phases of analyzePattern.
+    Tree Order(const Matrix& upper);
+    void FindSupernodes(const Tree& tree);
+    void FindBlockRows(const Tree& tree, const Pattern& lower);
+    void PlaceEntries(const Matrix& upper, const Pattern& lower);
 
     Eigen::Map<Eigen::MatrixXd> Block(const Supernode& s);
     Eigen::Map<const Eigen::MatrixXd> Block(const Supernode& s) const;
-    Matrix PermutedLower(const Matrix& upper) const;
     void AddUpdate(const Supernode& target, const Supernode& source, int from, int to,
                    const std::vector<int>& relative);
     bool FactorBlock(const Supernode& s);
@@ -67,6 +88,11 @@ class SupernodalLdlt {
     std::vector<Supernode> supernodes_;
     std::vector<int> superOfColumn_;
     std::vector<int> rows_;
+    // The analysed matrix's pattern (offsets of its columns, row of each entry), and where the
+    // value of each of its entries goes among values_.
+    std::vector<int> entryStart_;
+    std::vector<int> entryRow_;
+    std::vector<std::ptrdiff_t> entryPlace_;
     std::unique_ptr<double[]> values_;
     std::ptrdiff_t valueCount_ = 0;
     std::vector<double> work_;
