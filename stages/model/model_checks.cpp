@@ -513,12 +513,12 @@ void CheckLoadsAgainstUnknowns(const Model& model, const SourcePlaces& places,
         const NodalLoad& load = model.nodalLoads[k];
         const std::size_t at = nodes.Find(load.node);
         const std::array<int, 3>& unknowns = numbering.ofNode[at];
-        struct Component {
+        struct LoadComponent {
             const char* name;
             const char* column;
             double value;
         };
-        const Component components[] = {
+        const LoadComponent components[] = {
             {"Fx", "fx", load.Fx}, {"Fy", "fy", load.Fy}, {"Mz", "mz", load.Mz}};
         for (int c = kUx; c <= kRz; ++c) {
             if (components[c].value == 0.0 || unknowns[c] != kNoStiffness) {

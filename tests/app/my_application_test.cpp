@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideErrorCase{"ScreenStartup", FailingConsole::Moment::kScreenStartup, false},
         OutsideErrorCase{"ApplicationCreation", FailingConsole::Moment::kNever, true},
         OutsideErrorCase{"ScreenShutdown", FailingConsole::Moment::kScreenShutdown, true}),
-    [](const ::testing::TestParamInfo<OutsideErrorCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<OutsideErrorCase>& param_info) {
+        return std::string(param_info.param.name);
     });
 
 TEST(Program, TheConsoleIsGivenBackAfterAnErrorOutsideTheRunLoop) {

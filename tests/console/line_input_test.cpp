@@ -219,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"? abcdefgh", "z", ""},
                  {0, 2},
                  10}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EditCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(LineEditorEcho, TypedTextShowsInTheColourOfThePrompt) {
     PromptConsole prompt(20, 4, Join({Text("ab"), Enter()}));
@@ -333,7 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"LongLineIsCutAt254",
                                  std::string(300, 'x') + "\r\nnext\n",
                                  {std::string(254, 'x'), "next"}}),
-    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StreamCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 struct RemapCase {
     std::uint16_t scan;

@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                          1,
                          'E',
                          {kReportStart, "|preproc.exe", "|solutore.exe"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(RunCalculationTest, AFailedPreprocessorStopsTheRunBeforeTheSolver) {
     preprocExitCode = 3;

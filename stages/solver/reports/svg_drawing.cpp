@@ -438,8 +438,8 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
         }
     }
     // Where labels meet, at joints above all, the larger values keep their place.
-    std::stable_sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) {
-        return std::abs(a.value) > std::abs(b.value);
+    std::stable_sort(peaks.begin(), peaks.end(), [](const Peak& left, const Peak& right) {
+        return std::abs(left.value) > std::abs(right.value);
     });
     for (const Peak& peak : peaks) {
         canvas.Label(peak.x, peak.y, Scientific(peak.value), kDiagramColours[kind]);

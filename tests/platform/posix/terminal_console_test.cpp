@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "\x1b[1;1H\x1b[0;37;49ma\x1b[1;1H\x1b[0;37;49ma"},
                     OutputCase{"BeepRingsTheBell", [](TerminalConsole& c) { c.Beep(440, 0); },
                                "\a"}),
-    [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OutputCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(TerminalConsoleTest, ReportsTheScreenAtStartUpAsTheWindow) {
     PseudoTerminal terminal(100, 30);
@@ -235,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedDuringQueryCase{"EscKeyThenSplitReport", {"\x1b", "\x1b[2", ";3R"}, "\x1b", 1, {2, 1}},
         TypedDuringQueryCase{"ArrowKeyThenReport", {"\x1b[A", "\x1b[1;1R"}, "[72]", 1, {0, 0}},
         TypedDuringQueryCase{"ReportOutsideTheWindowIsClamped", {"\x1b[99;99R"}, "", 0, {39, 11}}),
-    [](const testing::TestParamInfo<TypedDuringQueryCase>& info) {
-        return std::string(info.param.name);
+    [](const testing::TestParamInfo<TypedDuringQueryCase>& param_info) {
+        return std::string(param_info.param.name);
     });
 
 TEST(TerminalConsoleTest, ReportLikeKeysWithoutAQuestionAreKeys) {

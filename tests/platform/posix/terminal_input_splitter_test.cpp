@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"TooManyDigitsIsAKey", 1, {"\x1b[123456;1R"}, {}, "\x1b[123456;1R", 1},
         SplitCase{"UnfinishedReportIsHeldBack", 1, {"x\x1b[12;"}, {}, "x", 1},
         SplitCase{"PlainKeysPassUntouched", 1, {"\x03\r\x7f\xe8"}, {}, "\x03\r\x7f\xe8", 1}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SplitCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 } // namespace
 } // namespace orv::platform::posix

@@ -188,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ReportLikeKeyWithoutARequestIsShiftF3",
                    {"\x1b[1;2R"},
                    {K(0x72, 61, 0, kShiftPressed)}}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DecodeCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 struct SplitCase {
     const char* name;
@@ -245,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "a\x1b[12;40R\x1b[1;2Hb",
                               {K('A', 30, 'a'), With(kHome, kShiftPressed), K('B', 48, 'b')},
                               1}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SplitCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 } // namespace
 } // namespace posix

@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"Surrogate", "\xed\xa0\x80", "???"},
         ConversionCase{"PastTheLastCodePoint", "\xf4\x90\x80\x80", "????"},
         ConversionCase{"Empty", "", ""}),
-    [](const testing::TestParamInfo<ConversionCase>& info) {
-        return std::string(info.param.name);
+    [](const testing::TestParamInfo<ConversionCase>& param_info) {
+        return std::string(param_info.param.name);
     });
 
 TEST(Windows1252CodePoint, UndefinedCodesHaveNone) {
