@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "model/digit_pairs.h"
+
 namespace orv::model {
 
 namespace {
@@ -20,17 +22,6 @@ constexpr int kMostDecimals = 15;
 // Below this, multiples of 10^-p that round to one double are ten times farther apart than
 // the double's neighbours, so the first p that gives one gives the one shortest form.
 constexpr double kDigitsBelow = 1e14;
-
-constexpr char kDigitPairs[] = "00010203040506070809"
-                               "10111213141516171819"
-                               "20212223242526272829"
-                               "30313233343536373839"
-                               "40414243444546474849"
-                               "50515253545556575859"
-                               "60616263646566676869"
-                               "70717273747576777879"
-                               "80818283848586878889"
-                               "90919293949596979899";
 
 // The shortest form of a finite, non-zero value that is a whole number of 10^-p for some p up
 // to kMostDecimals, written at `at` as std::to_chars writes it: fixed or scientific, whichever
@@ -93,8 +84,8 @@ char* PutShortDecimal(char* at, double value) {
     *at++ = 'e';
     *at++ = exponent < 0 ? '-' : '+';
     const int e = std::abs(exponent);
-    *at++ = kDigitPairs[2 * e];
-    *at++ = kDigitPairs[2 * e + 1];
+    PutDigitPair(at, static_cast<std::uint32_t>(e));
+    at += 2;
     return at;
 }
 

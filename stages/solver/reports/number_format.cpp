@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/digit_pairs.h"
+
 namespace orv::solver {
 
 namespace {
@@ -23,28 +25,12 @@ constexpr int kLargestPower = 22;
 // this close to one half is left to std::to_chars.
 constexpr double kUnsure = 1e-6;
 
-constexpr char kDigitPairs[] = "00010203040506070809"
-                               "10111213141516171819"
-                               "20212223242526272829"
-                               "30313233343536373839"
-                               "40414243444546474849"
-                               "50515253545556575859"
-                               "60616263646566676869"
-                               "70717273747576777879"
-                               "80818283848586878889"
-                               "90919293949596979899";
-
-// The two digits of 0..99.
-void PutPair(char* at, std::uint32_t pair) {
-    std::memcpy(at, kDigitPairs + 2 * pair, 2);
-}
-
 // The six digits of 0..999999, with leading zeros.
 void PutDigits(char* at, std::uint32_t digits) {
     const std::uint32_t low = digits % 10000;
-    PutPair(at, digits / 10000);
-    PutPair(at + 2, low / 100);
-    PutPair(at + 4, low % 100);
+    model::PutDigitPair(at, digits / 10000);
+    model::PutDigitPair(at + 2, low / 100);
+    model::PutDigitPair(at + 4, low % 100);
 }
 
 // a * 10^p rounded once, or false when 10^|p| is not exact.
@@ -105,7 +91,7 @@ char* PutExponent(char* at, int exponent) {
     if (e >= 100) {
         *at++ = static_cast<char>('0' + e / 100);
     }
-    PutPair(at, static_cast<std::uint32_t>(e % 100));
+    model::PutDigitPair(at, static_cast<std::uint32_t>(e % 100));
     return at + 2;
 }
 
@@ -220,11 +206,11 @@ char* PutFixed1(char* at, double value) {
     tenths /= 10;
     while (tenths >= 100) {
         digit -= 2;
-        PutPair(digit, tenths % 100);
+        model::PutDigitPair(digit, tenths % 100);
         tenths /= 100;
     }
     if (tenths >= 10) {
-        PutPair(digit - 2, tenths);
+        model::PutDigitPair(digit - 2, tenths);
     } else {
         digit[-1] = static_cast<char>('0' + tenths);
     }
