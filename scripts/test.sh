@@ -7,12 +7,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=2
 
+# Each stage reports its wall time, the processor time of the programs it ran and waited for
+# (user and system, fields 16 and 17 of /proc/PID/stat; daemons such as the Wine server are not
+# counted) and the machine's load, since wall times on a shared machine say little alone.
+TICKS=$(getconf CLK_TCK)
+children_ticks() {
+    local fields
+    read -ra fields </proc/$$/stat
+    echo $((fields[15] + fields[16]))
+}
 stage() {
     STAGE_NAME=$1
     STAGE_START=$SECONDS
+    STAGE_TICKS=$(children_ticks)
     echo "=== $STAGE_NAME"
 }
-stage_done() { echo "=== $STAGE_NAME: $((SECONDS - STAGE_START)) s"; }
+stage_done() {
+    local processor load
+    processor=$((($(children_ticks) - STAGE_TICKS) / TICKS))
+    read -r load _ </proc/loadavg
+    echo "=== $STAGE_NAME: $((SECONDS - STAGE_START)) s, processor $processor s, load $load"
+}
 
 build() { # build folder, build type, extra configure arguments...
     local folder=$1 type=$2
