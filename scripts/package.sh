@@ -14,10 +14,11 @@ DIST=out/dist
 bash scripts/install-missing.sh cmake g++ googletest g++-mingw-w64-x86-64 libeigen3-dev \
     python3 pandoc weasyprint fonts-dejavu-core dpkg-dev
 
-# A folder configured already keeps its build type (the test command's, optimised and without
-# assertions as well); a new one is a Release build. cpack strips the programs either way.
+# A folder configured already keeps its settings (the test command's: optimised and without
+# assertions as well, with the tests it runs); a new one is a Release build of the programs alone.
+# cpack strips the programs either way.
 release_if_new() {
-    [[ -f $1/CMakeCache.txt ]] || echo -DCMAKE_BUILD_TYPE=Release
+    [[ -f $1/CMakeCache.txt ]] || echo -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_TESTS=OFF
 }
 
 cmake -S . -B "$LINUX_BUILD" $(release_if_new "$LINUX_BUILD") -DORV_MANUAL=ON </dev/null

@@ -1,5 +1,6 @@
 #include "console/screen.h"
 
+#include <atomic>
 #include <cassert>
 #include <optional>
 #include <string>
@@ -33,8 +34,10 @@ struct ScreenState {
 };
 
 ScreenState state;
-// Read by the control-event handler on the system's own thread or in a signal handler.
-volatile bool checkBreak = true;
+// Read by the control-event handler: on Windows on a thread of the system's own, on Linux in a
+// signal handler, where only a lock-free atomic may be touched.
+std::atomic<bool> checkBreak{true};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 platform::ConsolePort& Port() {
     assert(state.port != nullptr && "screen layer used before ScreenStartup");
