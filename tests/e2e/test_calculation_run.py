@@ -314,9 +314,11 @@ class CalculationRunTest(unittest.TestCase):
                 f.write("#!/bin/sh\nmkdir -p RISULTATI\ntouch RISULTATI/preinput1.txt\n")
             os.chmod(planted, stat.S_IRWXU)
         terminal = self.start_run(package, cwd=work, env=env)
-        self.answer_first_prompt(terminal)
+        # Read at the first prompt: the memory report is written, the stages have not started.
+        self.wait_for_row(terminal, FIRST_PROMPT, YELLOW, "first prompt")
         self.assertIn("IMPOSTAZIONI DI MEMORIA", self.memory_report(work))
         self.assertEqual(self.results(work), ["Dati_RAM.txt"], "the planted program did not run")
+        terminal.press("Enter")
         screen, last_row, code = self.finish(terminal)
         self.assertEqual(code, 0)
 
