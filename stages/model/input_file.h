@@ -26,6 +26,11 @@
 //                                 direction: locale | assiale | X | Y
 //   self_weights <n>        then n lines: "<case>" factor
 //   combinations <n>        then n lines: "<combination>" "<case>" coefficient
+//   case_actions <n>        only when the model has CASI; then n lines: "<case>" type category
+//                                 psi0 psi1 psi2 gamma_unfavourable gamma_favourable
+//                                 type: G1 | G2 | P | Q; category: a word of CASI or - for none
+//   families <n>            only when the model has COMBINAZIONI_NTC; then n lines: the family
+//                                 (SLU | RARA | FREQUENTE | QUASI_PERMANENTE | SISMICA)
 //   unknowns <count>        then one line per node, in the order of "nodes": the unknown
 //                           numbers of ux uy rz, -1 restrained, -2 no stiffness there
 //                           (see unknown_numbering.h); every number from 0 to count - 1

@@ -14,6 +14,7 @@
 #include "model/input_file.h"
 #include "model/result_files.h"
 #include "solver/analysis/conditioning.h"
+#include "solver/analysis/envelopes.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
 #include "solver/reports/report_tables.h"
@@ -170,6 +171,10 @@ int Run(const fs::path& directory, const Console& console) {
     console.Say("  Estremi delle sollecitazioni lungo le aste...");
     const std::vector<StateTable> tables =
         Tabulate(analysis, console.ProgressLines(work > kLongWork));
+    if (!analysis.frame.designFamilies.empty()) {
+        console.Say("  Inviluppi delle combinazioni della norma...");
+        analysis.envelopes = Envelopes(analysis);
+    }
     if (!AllFinite(analysis, tables)) {
         console.Fail("i risultati contengono valori non finiti:\n"
                      "il modello e' numericamente mal condizionato.");

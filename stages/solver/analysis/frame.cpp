@@ -6,6 +6,7 @@
 
 #include "model/id_index.h"
 #include "model/member_length.h"
+#include "solver/analysis/combinations_ntc.h"
 
 namespace orv::solver {
 
@@ -349,6 +350,7 @@ Frame BuildFrame(const model::Model& model, const model::UnknownNumbering& numbe
     }
     AddSelfWeights(model, frame, at);
     AddCombinations(model, frame, at);
+    AddDesignCombinations(model, frame);
     TakeNumbering(numbering, frame);
     return frame;
 }

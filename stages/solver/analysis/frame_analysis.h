@@ -62,6 +62,8 @@ struct Analysis {
     Frame frame;
     std::vector<LoadState> states; // the cases, then the combinations
     SolveRecord record;
+    // Of each family of the code's design combinations (envelopes.h); empty without them.
+    std::vector<FamilyEnvelope> envelopes;
 
     // The span load of a member in a state (a combination's is the sum of its cases').
     SpanLoad LoadOn(std::size_t state, std::size_t member) const;

@@ -1,0 +1,180 @@
+#include "solver/analysis/envelopes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv::solver {
+
+namespace {
+
+constexpr int kEqualSteps = 8;
+
+// The extreme in one sense: sense +1 the largest, -1 the smallest.
+EnvelopeExtreme ExtremeOver(const std::vector<CaseWeights>& cases, const double* values,
+                            double alternating, double sense) {
+    Choice choice;
+    // Which factor of a pair gives more in this sense; the generated one on a tie.
+    const auto pick = [sense](const std::array<double, 2>& pair, double e) {
+        return sense * (pair[1] * e) > sense * (pair[0] * e) ? 1 : 0;
+    };
+    double bestGain = 0.0;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const CaseWeights& c = cases[k];
+        const double e = values[k];
+        const int accompanying = pick(c.accompanying, e);
+        choice.other |= static_cast<std::uint64_t>(accompanying) << k;
+        if (!c.variable) {
+            continue;
+        }
+        // What leading adds to the case over accompanying.
+        const double gain =
+            sense * (c.leading[pick(c.leading, e)] * e - c.accompanying[accompanying] * e);
+        if (choice.leading < 0 || gain > bestGain) {
+            choice.leading = static_cast<int>(k);
+            bestGain = gain;
+        }
+    }
+    if (choice.leading >= 0) {
+        const auto k = static_cast<std::size_t>(choice.leading);
+        const std::uint64_t bit = std::uint64_t{1} << k;
+        choice.other = (choice.other & ~bit) |
+                       (static_cast<std::uint64_t>(pick(cases[k].leading, values[k])) << k);
+    }
+    double value = 0.0;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        value += choice.Factor(cases, k) * values[k];
+    }
+    return {value + sense * std::abs(alternating), choice, 0.0};
+}
+
+double ActionOf(const Actions& a, int kind) {
+    return kind == kAxial ? a.N : kind == kShear ? a.T : a.M;
+}
+
+// Keeps the larger (the smaller) of two extremes; the first on a tie.
+void Keep(EnvelopeExtreme& kept, const EnvelopeExtreme& candidate, double sense, bool first) {
+    if (first || sense * candidate.value > sense * kept.value) {
+        kept = candidate;
+    }
+}
+
+} // namespace
+
+ResultEnvelope EnvelopeOf(const std::vector<CaseWeights>& cases, const double* values,
+                          double alternating) {
+    return {ExtremeOver(cases, values, alternating, 1.0),
+            ExtremeOver(cases, values, alternating, -1.0)};
+}
+
+std::vector<Station> EnvelopeStations(const Analysis& analysis, std::size_t member) {
+    const Frame& f = analysis.frame;
+    const double length = f.members[member].properties.length;
+    std::vector<double> places;
+    for (int step = 0; step <= kEqualSteps; ++step) {
+        places.push_back(step == kEqualSteps ? length : length * step / kEqualSteps);
+    }
+    std::vector<double> breaks;
+    const auto see = [&](std::size_t state) {
+        const MemberDiagram d(f.members[member].properties, analysis.LoadOn(state, member),
+                              analysis.states[state].endForces[member]);
+        for (const ActionRange& r : d.Ranges()) {
+            places.push_back(r.max.x);
+            places.push_back(r.min.x);
+        }
+        breaks.insert(breaks.end(), d.breaks().begin() + 1, d.breaks().end() - 1);
+    };
+    for (std::size_t c = 0; c < f.cases.size(); ++c) {
+        see(c);
+    }
+    for (const DesignFamily& family : f.designFamilies) {
+        for (std::size_t g = 0; g < family.leadingOf.size(); ++g) {
+            see(f.cases.size() + family.firstCombination + g);
+        }
+    }
+    places.insert(places.end(), breaks.begin(), breaks.end());
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::sort(breaks.begin(), breaks.end());
+    std::vector<Station> stations;
+    for (const double x : places) {
+        if (std::binary_search(breaks.begin(), breaks.end(), x)) {
+            stations.push_back({x, false});
+        }
+        stations.push_back({x, true});
+    }
+    return stations;
+}
+
+CaseActions ActionsAt(const Analysis& analysis, std::size_t member,
+                      const std::vector<Station>& stations) {
+    const Frame& f = analysis.frame;
+    const double length = f.members[member].properties.length;
+    CaseActions actions(stations.size());
+    for (auto& kinds : actions) {
+        for (auto& values : kinds) {
+            values.resize(f.cases.size());
+        }
+    }
+    for (std::size_t c = 0; c < f.cases.size(); ++c) {
+        const MemberDiagram d(f.members[member].properties, analysis.LoadOn(c, member),
+                              analysis.states[c].endForces[member]);
+        for (std::size_t s = 0; s < stations.size(); ++s) {
+            const Station& at = stations[s];
+            const Actions a = at.x == 0.0      ? d.AtI()
+                              : at.x == length ? d.AtJ()
+                                               : d.At(at.x, at.beyondPoints);
+            for (int kind = 0; kind < 3; ++kind) {
+                actions[s][kind][c] = ActionOf(a, kind);
+            }
+        }
+    }
+    return actions;
+}
+
+std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
+    const Frame& f = analysis.frame;
+    std::vector<FamilyEnvelope> envelopes(f.designFamilies.size());
+    if (envelopes.empty()) {
+        return envelopes;
+    }
+    std::vector<double> values(f.cases.size());
+    for (std::size_t fam = 0; fam < envelopes.size(); ++fam) {
+        FamilyEnvelope& e = envelopes[fam];
+        const std::vector<CaseWeights>& cases = f.designFamilies[fam].cases;
+        e.family = fam;
+        e.displacements.resize(f.nodes.size());
+        e.reactions.resize(f.nodes.size());
+        e.members.resize(f.members.size());
+        for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+            for (int k = 0; k < 3; ++k) {
+                for (std::size_t c = 0; c < cases.size(); ++c) {
+                    values[c] = analysis.states[c].displacements[n][k];
+                }
+                e.displacements[n][k] = EnvelopeOf(cases, values.data());
+                for (std::size_t c = 0; c < cases.size(); ++c) {
+                    values[c] = analysis.states[c].reactions[n][k];
+                }
+                e.reactions[n][k] = EnvelopeOf(cases, values.data());
+            }
+        }
+    }
+    for (std::size_t m = 0; m < f.members.size(); ++m) {
+        const std::vector<Station> stations = EnvelopeStations(analysis, m);
+        const CaseActions actions = ActionsAt(analysis, m, stations);
+        for (FamilyEnvelope& e : envelopes) {
+            const std::vector<CaseWeights>& cases = f.designFamilies[e.family].cases;
+            for (std::size_t s = 0; s < stations.size(); ++s) {
+                for (int kind = 0; kind < 3; ++kind) {
+                    ResultEnvelope here = EnvelopeOf(cases, actions[s][kind].data());
+                    here.max.x = here.min.x = stations[s].x;
+                    ResultEnvelope& kept = e.members[m][kind];
+                    Keep(kept.max, here.max, 1.0, s == 0);
+                    Keep(kept.min, here.min, -1.0, s == 0);
+                }
+            }
+        }
+    }
+    return envelopes;
+}
+
+} // namespace orv::solver
