@@ -17,6 +17,7 @@
 #include "solver/analysis/envelopes.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
+#include "solver/reports/envelope_drawing.h"
 #include "solver/reports/report_tables.h"
 #include "solver/reports/reports.h"
 #include "solver/reports/svg_drawing.h"
@@ -80,6 +81,10 @@ void WriteResults(const fs::path& results, Analysis& analysis,
     write(contract::kTextReport, [&](std::ostream& o) { WriteTextReport(analysis, tables, o); });
     write(contract::kCsvReport, [&](std::ostream& o) { WriteCsvReport(analysis, tables, o); });
     write(contract::kDrawing, [&](std::ostream& o) { WriteDrawing(analysis, tables, o); });
+    for (const FamilyEnvelope& e : analysis.envelopes) {
+        write(EnvelopeDrawingName(analysis, e),
+              [&](std::ostream& o) { WriteEnvelopeDrawing(analysis, e, o); });
+    }
     // Last, so that it records the time the others took.
     write(contract::kWorkRecord, [&](std::ostream& o) { WriteWorkRecord(analysis, o); });
     files.Commit();

@@ -6,6 +6,7 @@
 
 #include "model/block_writer.h"
 #include "solver/analysis/conditioning.h"
+#include "solver/reports/envelope_report.h"
 #include "solver/reports/reports.h"
 
 namespace orv::solver {
@@ -234,6 +235,7 @@ void WriteTextReport(const Analysis& analysis, const std::vector<StateTable>& ta
     for (const StateTable& t : tables) {
         WriteState(analysis, t, out);
     }
+    WriteEnvelopeText(analysis, out);
 }
 
 } // namespace orv::solver

@@ -1,0 +1,18 @@
+// The drawing of a family's envelopes (telaio_inviluppo_<FAMIGLIA>.svg): for N, T and M, the
+// largest and the smallest value along every member, both curves, with their peak values.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "solver/analysis/frame_analysis.h"
+
+namespace orv::solver {
+
+// "telaio_inviluppo_SLU.svg": the family's word is safe in any file system.
+std::string EnvelopeDrawingName(const Analysis& analysis, const FamilyEnvelope& envelope);
+
+void WriteEnvelopeDrawing(const Analysis& analysis, const FamilyEnvelope& envelope,
+                          std::ostream& out);
+
+} // namespace orv::solver
