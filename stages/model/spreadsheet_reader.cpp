@@ -404,6 +404,14 @@ bool Category(RowReader& row, std::size_t column, CaseAction& action) {
 template <double CaseAction::*field, double PsiFactors::*fromCategory>
 bool Psi(RowReader& row, std::size_t column, CaseAction& action) {
     const std::optional<PsiFactors> table = CategoryPsi(action.category);
+    if (column == kCasePsi0 && action.type == ActionType::kQ && !table &&
+        !(row.Filled(kCasePsi0) && row.Filled(kCasePsi1) && row.Filled(kCasePsi2))) {
+        const std::string_view category = LoadWord(action.category);
+        row.Fault(row.HasColumn(kCaseCategory) ? kCaseCategory : kCaseType,
+                  (category.empty() ? std::string("senza categoria")
+                                    : "con la categoria " + std::string(category)) +
+                      " vanno dati psi0, psi1 e psi2");
+    }
     if (row.Filled(column)) {
         action.*field = row.Number(column, Bound::kAny);
         if (!(action.*field >= 0.0 && action.*field <= 1.0)) {
@@ -416,14 +424,6 @@ bool Psi(RowReader& row, std::size_t column, CaseAction& action) {
         return true;
     }
     action.*field = table ? (*table).*fromCategory : 0.0;
-    if (column == kCasePsi0 && action.type == ActionType::kQ && !table &&
-        !(row.Filled(kCasePsi0) && row.Filled(kCasePsi1) && row.Filled(kCasePsi2))) {
-        const std::string_view category = LoadWord(action.category);
-        row.Fault(row.HasColumn(kCaseCategory) ? kCaseCategory : kCaseType,
-                  (category.empty() ? std::string("senza categoria")
-                                    : "con la categoria " + std::string(category)) +
-                      " vanno dati psi0, psi1 e psi2");
-    }
     return true;
 }
 
@@ -624,7 +624,8 @@ bool IsBlankRow(const CsvRow& row) {
                        [](const std::string& cell) { return cell.empty(); });
 }
 
-// Looks like the name of a section: letters and underscores alone in the first cell.
+// Looks like the name of a section: letters and underscores alone in the first cell. In a
+// section of one column such a row is a row of data.
 bool LooksLikeSectionName(const CsvRow& row) {
     const std::string& first = row.cells[0];
     return !first.empty() && std::all_of(first.begin(), first.end(), [](unsigned char c) {
@@ -647,7 +648,8 @@ class SectionReader {
         }
         if (const SectionLayout* layout = FindSection(row.cells[0])) {
             Start(*layout, row);
-        } else if (LooksLikeSectionName(row) && (!layout_ || headerRead_)) {
+        } else if (LooksLikeSectionName(row) &&
+                   (!layout_ || (headerRead_ && layout_->columns.size() > 1))) {
             faults_.Add(row.line, 1,
                         "sezione sconosciuta \"" + Shown(row.cells[0]) + "\"; le sezioni sono " +
                             SectionList());
