@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orv::solver {
 
@@ -131,6 +132,20 @@ CaseActions ActionsAt(const Analysis& analysis, std::size_t member,
     return actions;
 }
 
+MemberDiagram ChoiceDiagram(const Analysis& analysis, const DesignFamily& family,
+                            std::size_t member, const Choice& choice) {
+    const Frame& f = analysis.frame;
+    SpanLoad load;
+    Vector6 ends = Vector6::Zero();
+    for (std::size_t k = 0; k < family.cases.size(); ++k) {
+        const double factor = choice.Factor(family.cases, k);
+        const auto c = static_cast<std::size_t>(family.cases[k].loadCase);
+        load.AddScaled(f.cases[c].span[member], factor);
+        ends += factor * analysis.states[c].endForces[member];
+    }
+    return MemberDiagram(f.members[member].properties, std::move(load), ends);
+}
+
 std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
     const Frame& f = analysis.frame;
     std::vector<FamilyEnvelope> envelopes(f.designFamilies.size());
@@ -158,18 +173,34 @@ std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
             }
         }
     }
+    std::vector<Choice> governing;
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const std::vector<Station> stations = EnvelopeStations(analysis, m);
         const CaseActions actions = ActionsAt(analysis, m, stations);
         for (FamilyEnvelope& e : envelopes) {
-            const std::vector<CaseWeights>& cases = f.designFamilies[e.family].cases;
-            for (std::size_t s = 0; s < stations.size(); ++s) {
+            const DesignFamily& family = f.designFamilies[e.family];
+            governing.clear();
+            const auto gather = [&governing](const Choice& c) {
+                if (std::none_of(governing.begin(), governing.end(), [&c](const Choice& g) {
+                        return g.leading == c.leading && g.other == c.other;
+                    })) {
+                    governing.push_back(c);
+                }
+            };
+            for (const auto& at : actions) {
                 for (int kind = 0; kind < 3; ++kind) {
-                    ResultEnvelope here = EnvelopeOf(cases, actions[s][kind].data());
-                    here.max.x = here.min.x = stations[s].x;
+                    const ResultEnvelope here = EnvelopeOf(family.cases, at[kind].data());
+                    gather(here.max.choice);
+                    gather(here.min.choice);
+                }
+            }
+            for (std::size_t g = 0; g < governing.size(); ++g) {
+                const auto ranges = ChoiceDiagram(analysis, family, m, governing[g]).Ranges();
+                for (int kind = 0; kind < 3; ++kind) {
                     ResultEnvelope& kept = e.members[m][kind];
-                    Keep(kept.max, here.max, 1.0, s == 0);
-                    Keep(kept.min, here.min, -1.0, s == 0);
+                    const ActionRange& r = ranges[kind];
+                    Keep(kept.max, {r.max.value, governing[g], r.max.x}, 1.0, g == 0);
+                    Keep(kept.min, {r.min.value, governing[g], r.min.x}, -1.0, g == 0);
                 }
             }
         }

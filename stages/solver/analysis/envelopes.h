@@ -29,8 +29,9 @@ struct Station {
     bool beyondPoints = true;
 };
 
-// The places along a member where its envelopes are taken: the ends, both sides of every point
-// force, where each case and each generated combination has its extremes, and equal steps.
+// The places along a member where the governing choices are sought: the ends, both sides of
+// every point force, where each case and each generated combination has its extremes, and
+// equal steps.
 std::vector<Station> EnvelopeStations(const Analysis& analysis, std::size_t member);
 
 // N, T and M of a member at each station, in every case: [station][kind][case].
@@ -38,7 +39,14 @@ using CaseActions = std::vector<std::array<std::vector<double>, 3>>;
 CaseActions ActionsAt(const Analysis& analysis, std::size_t member,
                       const std::vector<Station>& stations);
 
-// The envelopes of every family of the frame.
+// The diagram of a member under one choice of a family: its cases' span loads and end forces,
+// each times the choice's factor, added in the order of the cases.
+MemberDiagram ChoiceDiagram(const Analysis& analysis, const DesignFamily& family,
+                            std::size_t member, const Choice& choice);
+
+// The envelopes of every family of the frame. Along a member the choices that govern at the
+// stations are gathered, and each one's diagram gives its exact extremes over the whole length:
+// the envelope is the most extreme of these, with its choice and place.
 std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis);
 
 } // namespace orv::solver
