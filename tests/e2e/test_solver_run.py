@@ -54,6 +54,55 @@ caso;nodo;Fx;Fy;Mz
 G;2;0;-10;0
 """
 
+# A portal frame with the kinds of action of the Italian code: self weight (G1), finishes (G2), an
+# office floor's live load (category B), snow and wind; the code's combinations and envelopes are
+# generated without a combination written by hand.
+PORTAL_NTC = """\
+NODI
+id;x;y
+1;0;0
+2;0;4
+3;6;4
+4;6;0
+MATERIALI
+id;E;nu;gamma
+1;3,1e7;0,2;25
+SEZIONI
+id;A;I;As
+1;0,12;0,0016;0,1
+2;0,18;0,0054;0,15
+ASTE
+id;nodo_i;nodo_j;materiale;sezione
+1;1;2;1;1
+2;2;3;1;2
+3;4;3;1;1
+VINCOLI
+nodo;ux;uy;rz
+1;1;1;1
+4;1;1;1
+PESO_PROPRIO
+caso;fattore
+G1;1
+CARICHI_ASTE
+caso;asta;tipo;direzione;q_i
+G2;2;distribuito;Y;-12
+Qb;2;distribuito;Y;-9
+neve;2;distribuito;Y;-4,8
+CARICHI_NODALI
+caso;nodo;Fx
+vento;2;6
+vento;3;3
+CASI
+caso;tipo;categoria
+G1;G1
+G2;G2
+Qb;Q;B
+neve;Q;neve
+vento;Q;vento
+"""
+ENVELOPE_DRAWINGS = ["telaio_inviluppo_FREQUENTE.svg", "telaio_inviluppo_QUASI_PERMANENTE.svg",
+                     "telaio_inviluppo_RARA.svg", "telaio_inviluppo_SLU.svg"]
+
 
 class Platform(LauncherPlatform):
     def terminal(self):
@@ -100,10 +149,10 @@ class SolverRunTest(unittest.TestCase):
     def results(self, folder):
         return sorted(os.listdir(os.path.join(folder, "RISULTATI")))
 
-    def assert_same_bytes(self, folder, name):
+    def assert_same_bytes(self, folder, name, model="telaio"):
         with open(os.path.join(folder, "RISULTATI", name), "rb") as f:
             actual = f.read()
-        with open(os.path.join(PLATFORM.options.expected, "telaio_" + name), "rb") as f:
+        with open(os.path.join(PLATFORM.options.expected, model + "_" + name), "rb") as f:
             expected = f.read()
         self.assertEqual(actual, expected, name)
 
@@ -126,6 +175,16 @@ class SolverRunTest(unittest.TestCase):
             drawing = f.read()
         self.assertTrue(drawing.startswith("<?xml"), drawing[:80])
         self.assertTrue(drawing.rstrip().endswith("</svg>"))
+
+    def test_a_portal_frame_gets_the_code_combinations_and_their_envelopes(self):
+        folder = self.package(PORTAL_NTC)
+        screen, code = self.run_launcher(folder)
+        self.assertEqual(code, 0, screen)
+        self.assertIsNotNone(screen.find_row(SUCCESS), screen)
+        self.assertEqual(self.results(folder), sorted(
+            ["Dati_RAM.txt", "risultati.csv", "risultati.txt", "telaio.svg"] + ENVELOPE_DRAWINGS))
+        for name in ["risultati.csv", "risultati.txt", "telaio_inviluppo_SLU.svg"]:
+            self.assert_same_bytes(folder, name, "portale_ntc")
 
     def test_a_mechanism_is_named_and_leaves_no_results(self):
         folder = self.package(HINGE_CHAIN)
