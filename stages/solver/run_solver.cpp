@@ -178,7 +178,11 @@ int Run(const fs::path& directory, const Console& console) {
         Tabulate(analysis, console.ProgressLines(work > kLongWork));
     if (!analysis.frame.designFamilies.empty()) {
         console.Say("  Inviluppi delle combinazioni della norma...");
+        const auto start = std::chrono::steady_clock::now();
         analysis.envelopes = Envelopes(analysis);
+        analysis.record.timings.push_back(
+            {"inviluppi",
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
     }
     if (!AllFinite(analysis, tables)) {
         console.Fail("i risultati contengono valori non finiti:\n"

@@ -67,30 +67,62 @@ ResultEnvelope EnvelopeOf(const std::vector<CaseWeights>& cases, const double* v
             ExtremeOver(cases, values, alternating, -1.0)};
 }
 
-std::vector<Station> EnvelopeStations(const Analysis& analysis, std::size_t member) {
+const double* CaseActions::At(std::size_t station, int kind) const {
+    return values.data() + (station * 3 + static_cast<std::size_t>(kind)) * cases;
+}
+
+namespace {
+
+// The cases' diagrams of one member.
+std::vector<MemberDiagram> CaseDiagrams(const Analysis& analysis, std::size_t member) {
     const Frame& f = analysis.frame;
-    const double length = f.members[member].properties.length;
+    std::vector<MemberDiagram> diagrams;
+    diagrams.reserve(f.cases.size());
+    for (std::size_t c = 0; c < f.cases.size(); ++c) {
+        diagrams.emplace_back(f.members[member].properties, f.cases[c].span[member],
+                              analysis.states[c].endForces[member]);
+    }
+    return diagrams;
+}
+
+CaseActions ActionsOf(const std::vector<MemberDiagram>& diagrams, double length,
+                      std::vector<Station> stations) {
+    CaseActions actions;
+    actions.cases = diagrams.size();
+    actions.values.resize(stations.size() * 3 * diagrams.size());
+    for (std::size_t c = 0; c < diagrams.size(); ++c) {
+        const MemberDiagram& d = diagrams[c];
+        for (std::size_t s = 0; s < stations.size(); ++s) {
+            const Station& at = stations[s];
+            const Actions a = at.x == 0.0      ? d.AtI()
+                              : at.x == length ? d.AtJ()
+                                               : d.At(at.x, at.beyondPoints);
+            for (int kind = 0; kind < 3; ++kind) {
+                actions.values[(s * 3 + static_cast<std::size_t>(kind)) * diagrams.size() + c] =
+                    ActionOf(a, kind);
+            }
+        }
+    }
+    actions.stations = std::move(stations);
+    return actions;
+}
+
+} // namespace
+
+CaseActions SampleMember(const Analysis& analysis, std::size_t member) {
+    const double length = analysis.frame.members[member].properties.length;
+    const std::vector<MemberDiagram> diagrams = CaseDiagrams(analysis, member);
     std::vector<double> places;
     for (int step = 0; step <= kEqualSteps; ++step) {
         places.push_back(step == kEqualSteps ? length : length * step / kEqualSteps);
     }
     std::vector<double> breaks;
-    const auto see = [&](std::size_t state) {
-        const MemberDiagram d(f.members[member].properties, analysis.LoadOn(state, member),
-                              analysis.states[state].endForces[member]);
+    for (const MemberDiagram& d : diagrams) {
         for (const ActionRange& r : d.Ranges()) {
             places.push_back(r.max.x);
             places.push_back(r.min.x);
         }
         breaks.insert(breaks.end(), d.breaks().begin() + 1, d.breaks().end() - 1);
-    };
-    for (std::size_t c = 0; c < f.cases.size(); ++c) {
-        see(c);
-    }
-    for (const DesignFamily& family : f.designFamilies) {
-        for (std::size_t g = 0; g < family.leadingOf.size(); ++g) {
-            see(f.cases.size() + family.firstCombination + g);
-        }
     }
     places.insert(places.end(), breaks.begin(), breaks.end());
     std::sort(places.begin(), places.end());
@@ -103,33 +135,12 @@ std::vector<Station> EnvelopeStations(const Analysis& analysis, std::size_t memb
         }
         stations.push_back({x, true});
     }
-    return stations;
+    return ActionsOf(diagrams, length, std::move(stations));
 }
 
-CaseActions ActionsAt(const Analysis& analysis, std::size_t member,
-                      const std::vector<Station>& stations) {
-    const Frame& f = analysis.frame;
-    const double length = f.members[member].properties.length;
-    CaseActions actions(stations.size());
-    for (auto& kinds : actions) {
-        for (auto& values : kinds) {
-            values.resize(f.cases.size());
-        }
-    }
-    for (std::size_t c = 0; c < f.cases.size(); ++c) {
-        const MemberDiagram d(f.members[member].properties, analysis.LoadOn(c, member),
-                              analysis.states[c].endForces[member]);
-        for (std::size_t s = 0; s < stations.size(); ++s) {
-            const Station& at = stations[s];
-            const Actions a = at.x == 0.0      ? d.AtI()
-                              : at.x == length ? d.AtJ()
-                                               : d.At(at.x, at.beyondPoints);
-            for (int kind = 0; kind < 3; ++kind) {
-                actions[s][kind][c] = ActionOf(a, kind);
-            }
-        }
-    }
-    return actions;
+CaseActions ActionsAt(const Analysis& analysis, std::size_t member, std::vector<Station> stations) {
+    return ActionsOf(CaseDiagrams(analysis, member),
+                     analysis.frame.members[member].properties.length, std::move(stations));
 }
 
 MemberDiagram ChoiceDiagram(const Analysis& analysis, const DesignFamily& family,
@@ -175,8 +186,7 @@ std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
     }
     std::vector<Choice> governing;
     for (std::size_t m = 0; m < f.members.size(); ++m) {
-        const std::vector<Station> stations = EnvelopeStations(analysis, m);
-        const CaseActions actions = ActionsAt(analysis, m, stations);
+        const CaseActions actions = SampleMember(analysis, m);
         for (FamilyEnvelope& e : envelopes) {
             const DesignFamily& family = f.designFamilies[e.family];
             governing.clear();
@@ -187,9 +197,9 @@ std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
                     governing.push_back(c);
                 }
             };
-            for (const auto& at : actions) {
+            for (std::size_t s = 0; s < actions.stations.size(); ++s) {
                 for (int kind = 0; kind < 3; ++kind) {
-                    const ResultEnvelope here = EnvelopeOf(family.cases, at[kind].data());
+                    const ResultEnvelope here = EnvelopeOf(family.cases, actions.At(s, kind));
                     gather(here.max.choice);
                     gather(here.min.choice);
                 }

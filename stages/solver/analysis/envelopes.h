@@ -29,15 +29,22 @@ struct Station {
     bool beyondPoints = true;
 };
 
-// The places along a member where the governing choices are sought: the ends, both sides of
-// every point force, where each case and each generated combination has its extremes, and
-// equal steps.
-std::vector<Station> EnvelopeStations(const Analysis& analysis, std::size_t member);
+// N, T and M of a member's cases at places along it.
+struct CaseActions {
+    std::vector<Station> stations;
+    std::size_t cases = 0;
+    std::vector<double> values; // per station, per kind (N, T, M), per case
 
-// N, T and M of a member at each station, in every case: [station][kind][case].
-using CaseActions = std::vector<std::array<std::vector<double>, 3>>;
-CaseActions ActionsAt(const Analysis& analysis, std::size_t member,
-                      const std::vector<Station>& stations);
+    // The values of every case at a station, for one kind.
+    const double* At(std::size_t station, int kind) const;
+};
+
+// The cases' actions at the places along a member where the governing choices are sought: the
+// ends, both sides of every point force, where each case has its extremes, and equal steps.
+CaseActions SampleMember(const Analysis& analysis, std::size_t member);
+
+// The cases' actions at the given places.
+CaseActions ActionsAt(const Analysis& analysis, std::size_t member, std::vector<Station> stations);
 
 // The diagram of a member under one choice of a family: its cases' span loads and end forces,
 // each times the choice's factor, added in the order of the cases.

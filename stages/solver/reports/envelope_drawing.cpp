@@ -90,6 +90,20 @@ double Largest(const FamilyEnvelope& e, int kind) {
     return largest;
 }
 
+// The envelope's own stations and fine equal steps, for smooth curves.
+std::vector<Station> DrawingStations(const Analysis& a, std::size_t member) {
+    constexpr int kSteps = 32;
+    std::vector<Station> stations = SampleMember(a, member).stations;
+    const double length = a.frame.members[member].properties.length;
+    for (int step = 1; step < kSteps; ++step) {
+        stations.push_back({length * step / kSteps, true});
+    }
+    std::sort(stations.begin(), stations.end(), [](const Station& l, const Station& r) {
+        return l.x < r.x || (l.x == r.x && !l.beyondPoints && r.beyondPoints);
+    });
+    return stations;
+}
+
 void DrawFrame(const Frame& f, const Panel& panel, model::BlockWriter& out) {
     out << "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" d=\"";
     for (const FrameMember& m : f.members) {
@@ -117,8 +131,8 @@ void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double val
             return panel.Point(i.x + member.c * x - member.s * offset,
                                i.y + member.s * x + member.c * offset);
         };
-        const std::vector<Station> stations = EnvelopeStations(a, m);
-        const CaseActions actions = ActionsAt(a, m, stations);
+        const CaseActions actions = ActionsAt(a, m, DrawingStations(a, m));
+        const std::vector<Station>& stations = actions.stations;
         // Appended a piece at a time: GCC 12 takes "L" + text for an overlapping copy.
         std::string maxPath(1, 'M');
         maxPath += at(0.0, 0.0);
@@ -128,7 +142,7 @@ void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double val
             path += point;
         };
         for (std::size_t s = 0; s < stations.size(); ++s) {
-            const ResultEnvelope r = EnvelopeOf(cases, actions[s][kind].data());
+            const ResultEnvelope r = EnvelopeOf(cases, actions.At(s, kind));
             line(maxPath, at(stations[s].x, r.max.value));
             line(minPath, at(stations[s].x, r.min.value));
         }

@@ -1,6 +1,8 @@
 #include "solver/reports/envelope_report.h"
 
+#include <charconv>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "model/design_actions.h"
@@ -69,9 +71,33 @@ struct EnvelopeFloors {
     const NoiseFloor& OfAction(int kind) const { return kind == kBending ? moment : force; }
 };
 
-void Pad(std::string& out, const std::string& text, std::size_t width) {
+void Pad(std::string& out, std::string_view text, std::size_t width) {
     out.append(text.size() >= width ? 1 : width - text.size(), ' ');
     out += text;
+}
+
+// Numbers formatted into a buffer of their own, then right-aligned: no string per number.
+void PadId(std::string& out, int id, std::size_t width) {
+    char text[16];
+    Pad(out, std::string_view(text, std::to_chars(text, text + sizeof text, id).ptr), width);
+}
+
+void PadNumber(std::string& out, double value, std::size_t width) {
+    char text[kNumberRoom];
+    Pad(out, std::string_view(text, PutScientific(text, value)), width);
+}
+
+void PadDistance(std::string& out, double value, std::size_t width) {
+    char text[kNumberRoom];
+    Pad(out, std::string_view(text, PutShort(text, value)), width);
+}
+
+void Governing(std::string& out, ChoiceWords& words, const ResultEnvelope& r) {
+    out += "   ";
+    out += words(r.max.choice);
+    out += " | ";
+    out += words(r.min.choice);
+    out += '\n';
 }
 
 void WriteNodeTable(const Analysis& a, const FamilyEnvelope& e, bool reactions,
@@ -85,7 +111,7 @@ void WriteNodeTable(const Analysis& a, const FamilyEnvelope& e, bool reactions,
             continue;
         }
         for (int k = 0; k < 3; ++k) {
-            Pad(text, std::to_string(f.nodes[n].id), 10);
+            PadId(text, f.nodes[n].id, 10);
             Pad(text, reactions ? kReactionNames[k] : kDisplacementNames[k], 7);
             const ResultEnvelope& r = (reactions ? e.reactions : e.displacements)[n][k];
             if (!reactions && f.nodes[n].equation[k] == kUndefined) {
@@ -93,9 +119,9 @@ void WriteNodeTable(const Analysis& a, const FamilyEnvelope& e, bool reactions,
                 continue;
             }
             const NoiseFloor& floor = floors.OfNode(k, reactions);
-            Pad(text, Scientific(floor.Clean(r.max.value)), 14);
-            Pad(text, Scientific(floor.Clean(r.min.value)), 14);
-            text += "   " + words(r.max.choice) + " | " + words(r.min.choice) + "\n";
+            PadNumber(text, floor.Clean(r.max.value), 14);
+            PadNumber(text, floor.Clean(r.min.value), 14);
+            Governing(text, words, r);
             out.Done();
         }
     }
@@ -112,13 +138,13 @@ void WriteMemberTable(const Analysis& a, const FamilyEnvelope& e, const Envelope
         for (int kind = 0; kind < 3; ++kind) {
             const ResultEnvelope& r = e.members[m][kind];
             const NoiseFloor& floor = floors.OfAction(kind);
-            Pad(text, std::to_string(f.members[m].id), 10);
+            PadId(text, f.members[m].id, 10);
             Pad(text, kActionNames[kind], 5);
-            Pad(text, Scientific(floor.Clean(r.max.value)), 14);
-            Pad(text, Short(r.max.x), 10);
-            Pad(text, Scientific(floor.Clean(r.min.value)), 14);
-            Pad(text, Short(r.min.x), 10);
-            text += "   " + words(r.max.choice) + " | " + words(r.min.choice) + "\n";
+            PadNumber(text, floor.Clean(r.max.value), 14);
+            PadDistance(text, r.max.x, 10);
+            PadNumber(text, floor.Clean(r.min.value), 14);
+            PadDistance(text, r.min.x, 10);
+            Governing(text, words, r);
             out.Done();
         }
     }

@@ -218,10 +218,10 @@ TEST(Envelopes, HoldEveryGeneratedCombinationAndEveryPointAlongTheMembers) {
             for (int kind = 0; kind < 3; ++kind) {
                 const ResultEnvelope& r = e.members[mem][kind];
                 const double span = r.max.value - r.min.value;
-                for (const auto& at : actions) {
-                    EXPECT_LE(BruteForce(family.cases, at[kind].data(), 1.0),
+                for (std::size_t s = 0; s < fine.size(); ++s) {
+                    EXPECT_LE(BruteForce(family.cases, actions.At(s, kind), 1.0),
                               r.max.value + 1e-9 * span);
-                    EXPECT_GE(BruteForce(family.cases, at[kind].data(), -1.0),
+                    EXPECT_GE(BruteForce(family.cases, actions.At(s, kind), -1.0),
                               r.min.value - 1e-9 * span);
                 }
             }
