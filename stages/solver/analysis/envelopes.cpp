@@ -10,9 +10,8 @@ namespace {
 
 constexpr int kEqualSteps = 8;
 
-// The extreme in one sense: sense +1 the largest, -1 the smallest.
-EnvelopeExtreme ExtremeOver(const std::vector<CaseWeights>& cases, const double* values,
-                            double alternating, double sense) {
+// The choice that makes the result most extreme in one sense: +1 the largest, -1 the smallest.
+Choice Governing(const std::vector<CaseWeights>& cases, const double* values, double sense) {
     Choice choice;
     // Which factor of a pair gives more in this sense; the generated one on a tie.
     const auto pick = [sense](const std::array<double, 2>& pair, double e) {
@@ -41,6 +40,12 @@ EnvelopeExtreme ExtremeOver(const std::vector<CaseWeights>& cases, const double*
         choice.other = (choice.other & ~bit) |
                        (static_cast<std::uint64_t>(pick(cases[k].leading, values[k])) << k);
     }
+    return choice;
+}
+
+EnvelopeExtreme ExtremeOver(const std::vector<CaseWeights>& cases, const double* values,
+                            double alternating, double sense) {
+    const Choice choice = Governing(cases, values, sense);
     double value = 0.0;
     for (std::size_t k = 0; k < cases.size(); ++k) {
         value += choice.Factor(cases, k) * values[k];
@@ -199,9 +204,8 @@ std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
             };
             for (std::size_t s = 0; s < actions.stations.size(); ++s) {
                 for (int kind = 0; kind < 3; ++kind) {
-                    const ResultEnvelope here = EnvelopeOf(family.cases, actions.At(s, kind));
-                    gather(here.max.choice);
-                    gather(here.min.choice);
+                    gather(Governing(family.cases, actions.At(s, kind), 1.0));
+                    gather(Governing(family.cases, actions.At(s, kind), -1.0));
                 }
             }
             for (std::size_t g = 0; g < governing.size(); ++g) {
