@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contract/results_folder.h"
+#include "model/design_actions.h"
 #include "model/input_file.h"
 #include "model/result_files.h"
 #include "solver/analysis/conditioning.h"
@@ -82,7 +83,7 @@ void WriteResults(const fs::path& results, Analysis& analysis,
     write(contract::kCsvReport, [&](std::ostream& o) { WriteCsvReport(analysis, tables, o); });
     write(contract::kDrawing, [&](std::ostream& o) { WriteDrawing(analysis, tables, o); });
     for (const FamilyEnvelope& e : analysis.envelopes) {
-        write(EnvelopeDrawingName(analysis, e),
+        write(EnvelopeDrawingName(analysis.frame.designFamilies[e.family].family),
               [&](std::ostream& o) { WriteEnvelopeDrawing(analysis, e, o); });
     }
     // Last, so that it records the time the others took.
@@ -131,6 +132,10 @@ int Run(const fs::path& directory, const Console& console) {
          {contract::kTextReport, contract::kCsvReport, contract::kDrawing}) {
         std::error_code ignored;
         fs::remove(results / stale, ignored);
+    }
+    for (const model::CombinationFamily family : model::kCombinationFamilies) {
+        std::error_code ignored;
+        fs::remove(results / EnvelopeDrawingName(family), ignored);
     }
 
     const std::string inputName = contract::ResultPath(contract::kSolverInput);

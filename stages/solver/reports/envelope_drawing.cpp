@@ -179,9 +179,8 @@ void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double val
 
 } // namespace
 
-std::string EnvelopeDrawingName(const Analysis& a, const FamilyEnvelope& e) {
-    return "telaio_inviluppo_" +
-           std::string(model::LoadWord(a.frame.designFamilies[e.family].family)) + ".svg";
+std::string EnvelopeDrawingName(model::CombinationFamily family) {
+    return "telaio_inviluppo_" + std::string(model::LoadWord(family)) + ".svg";
 }
 
 void WriteEnvelopeDrawing(const Analysis& a, const FamilyEnvelope& e, std::ostream& stream) {

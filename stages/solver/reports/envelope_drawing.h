@@ -10,7 +10,7 @@
 namespace orv::solver {
 
 // "telaio_inviluppo_SLU.svg": the family's word is safe in any file system.
-std::string EnvelopeDrawingName(const Analysis& analysis, const FamilyEnvelope& envelope);
+std::string EnvelopeDrawingName(model::CombinationFamily family);
 
 void WriteEnvelopeDrawing(const Analysis& analysis, const FamilyEnvelope& envelope,
                           std::ostream& out);
