@@ -72,6 +72,13 @@ void CheckCases(const Model& model, const SourcePlaces& places, FaultList& fault
                        "il caso \"" + Shown(name) + "\" non ha carichi");
         }
     }
+    // The envelopes keep one bit per case for each choice.
+    constexpr std::size_t kMostCases = 64;
+    if (model.caseActions.size() > kMostCases) {
+        faults.Add(p.rows[kMostCases], p.Column("caso"),
+                   "le combinazioni della norma si generano per al piu' " +
+                       std::to_string(kMostCases) + " casi di carico");
+    }
     // A case whose rows of CASI were refused is already reported there.
     if (p.rowsRefused) {
         return;

@@ -93,12 +93,22 @@ TEST(DesignSections, EachFaultIsPlaced) {
         {Model("").substr(0, Model("").find("CASI")) + "COMBINAZIONI_NTC\ntipo\nSLU\n",
          "riga 22: la sezione COMBINAZIONI_NTC richiede la sezione CASI"},
     };
+    std::string many;
+    for (int k = 0; k < 65; ++k) {
+        many += 'C';
+        many += std::to_string(k);
+        many += ";G1\n";
+    }
     for (const auto& c : cases) {
         const std::string all = Faults(c.text);
         EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
             << "expected: " << c.placeAndWords << "\ngot:\n"
             << all;
     }
+    EXPECT_NE(Faults(Model(sound + many))
+                  .find("riga 88, colonna 1: le combinazioni della norma "
+                        "si generano per al piu' 64 casi"),
+              std::string::npos);
     EXPECT_EQ(Faults(Model(sound, "COMBINAZIONI_NTC\ntipo\nSLU\nFREQUENTE\n")), "");
 }
 
