@@ -176,9 +176,9 @@ void WriteEnvelopeText(const Analysis& a, model::BlockWriter& out) {
         out << "Per ogni risultato il massimo e il minimo su tutte le scelte della norma (ogni "
                "caso\n"
                "permanente sfavorevole o favorevole, ogni variabile presente o assente, ognuna\n"
-               "principale a turno), con la combinazione che li da'; lungo le aste agli estremi,\n"
-               "ai due lati dei carichi concentrati, dove casi e combinazioni generate hanno i\n"
-               "loro estremi e a ottavi della lunghezza.\n";
+               "principale a turno), con la combinazione che li da'. Lungo le aste: le scelte che\n"
+               "governano agli estremi, ai due lati dei carichi concentrati, dove i casi hanno i\n"
+               "loro estremi e a ottavi della lunghezza, ognuna col suo diagramma esatto.\n";
         const EnvelopeFloors floors(e);
         ChoiceWords words(a, e);
         WriteNodeTable(a, e, false, floors, words, out);
