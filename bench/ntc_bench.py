@@ -9,6 +9,21 @@ second live load of category C on every other bay and snow on the roof; CASI giv
 its kind, and COMBINAZIONI_NTC is left out, so SLU, RARA, FREQUENTE and QUASI_PERMANENTE are
 generated with their envelopes. Goal for 1000x100: both stages together under 20 s and 3 GiB.
 Measure a Release build.
+
+Figures of 1000x100 (6 cases, 13 generated combinations and a hand-written one: 20 load states),
+on a 2-core machine shared with a load of 5 to 9, so that wall times were about twice the
+processor times:
+
+  load about 5:  preproc 0.66 s CPU, 142 MiB; solutore 18.99 s CPU (35.1 s wall), 1288 MiB;
+                 envelopes 7.7 s wall, risultati.txt 9.0 s, risultati.csv 10.3 s.
+  load about 9:  both stages 23.3 s CPU (47.1 s wall), 1289 MiB; frame_bench.py's 1000x100
+                 (4 load states) measured just after on the code before: 2.44 s CPU (4.9 s wall).
+  Where the time goes (perf, load about 9): 40 % in the kernel, copying and zeroing pages for
+  the 3.3 GB of reports (risultati.txt 1.72 GB, risultati.csv 1.38 GB, telaio.svg 216 MB: every
+  one of the 20 load states in full, then the envelopes); the envelope pass 9 % (the governing
+  choices at the stations), number formatting 12 %, the factorisation 4 %.
+The memory goal is met; the time goal only on a machine not shared, the reports' size being the
+larger part of it.
 """
 
 import argparse
