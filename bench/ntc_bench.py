@@ -22,8 +22,8 @@ processor times:
   the 3.3 GB of reports (risultati.txt 1.72 GB, risultati.csv 1.38 GB, telaio.svg 216 MB: every
   one of the 20 load states in full, then the envelopes); the envelope pass 9 % (the governing
   choices at the stations), number formatting 12 %, the factorisation 4 %.
-The memory goal is met; the time goal only on a machine not shared, the reports' size being the
-larger part of it.
+The memory goal is met. The time goal is not, in wall time on this shared machine; the processor
+time is at it (19 to 23 s), most of it spent on the reports' size rather than on the envelopes.
 """
 
 import argparse
