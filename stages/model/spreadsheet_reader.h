@@ -2,7 +2,8 @@
 // into a Model, every fault of the text placed at its row and column.
 //
 // A section starts with a row whose first cell is its name (NODI, MATERIALI, SEZIONI, ASTE,
-// VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI); the
+// VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI,
+// UNITA); the
 // next row names its columns, in any order and case; data rows follow up to the next section.
 // Rows whose first cell begins with "#" are comments; rows of empty cells are skipped.
 //
@@ -18,6 +19,7 @@
 //                   direzione (locale | assiale | X | Y), q_i, q_j (empty: q_i), a
 //   PESO_PROPRIO    caso, fattore
 //   COMBINAZIONI    nome, caso, coefficiente
+//   UNITA           forza, lunghezza (names of the units, one row: kN;m)
 //
 // "caso" names a load case; without the column every load is in case "1". NODI, MATERIALI,
 // SEZIONI and ASTE are required, the other sections optional.
@@ -65,7 +67,7 @@ struct SectionPlaces {
 
 struct SourcePlaces {
     SectionPlaces nodes, materials, sections, members, restraints, springs, settlements, nodalLoads,
-        memberLoads, selfWeights, combinations;
+        memberLoads, selfWeights, combinations, units;
 };
 
 struct SpreadsheetRead {

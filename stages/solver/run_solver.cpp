@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <new>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "contract/results_folder.h"
+#include "model/counted.h"
 #include "model/input_file.h"
 #include "model/result_files.h"
 #include "solver/analysis/conditioning.h"
@@ -65,27 +67,32 @@ std::string InputFileProblem(const std::string& message) {
 }
 
 // Every result file under its temporary name first, then all renamed together.
-void WriteResults(const fs::path& results, Analysis& analysis,
+void WriteResults(const fs::path& results, const ReportContext& context, Analysis& analysis,
                   const std::vector<StateTable>& tables, const Console& console) {
     model::ResultFiles files(results);
     const auto write = [&](std::string_view name, const model::WriteBody& body) {
         const auto start = std::chrono::steady_clock::now();
-        console.Say("Scrittura di " + contract::ResultPath(name));
+        // The working record is for whoever maintains the solver, not for the user.
+        if (name != contract::kWorkRecord) {
+            console.Say("Scrittura di " + contract::ResultPath(name));
+        }
         files.Write(name, std::ios::binary, body);
         analysis.record.timings.push_back(
             {"scrittura di " + std::string(name),
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
     };
-    write(contract::kTextReport, [&](std::ostream& o) { WriteTextReport(analysis, tables, o); });
-    write(contract::kCsvReport, [&](std::ostream& o) { WriteCsvReport(analysis, tables, o); });
+    write(contract::kTextReport,
+          [&](std::ostream& o) { WriteTextReport(context, analysis, tables, o); });
+    write(contract::kCsvReport,
+          [&](std::ostream& o) { WriteCsvReport(context, analysis, tables, o); });
     write(contract::kDrawing, [&](std::ostream& o) { WriteDrawing(analysis, tables, o); });
     // Last, so that it records the time the others took.
     write(contract::kWorkRecord, [&](std::ostream& o) { WriteWorkRecord(analysis, o); });
     files.Commit();
 }
 
-void Summarise(const Analysis& analysis, const std::vector<StateTable>& tables,
-               const Console& console) {
+void Summarise(const ReportContext& context, const Analysis& analysis,
+               const std::vector<StateTable>& tables, const Console& console) {
     const Frame& f = analysis.frame;
     double largest = 0.0, worstError = 0.0, worstResidual = 0.0;
     const StateTable* where = nullptr;
@@ -109,6 +116,10 @@ void Summarise(const Analysis& analysis, const std::vector<StateTable>& tables,
     }
     console.Say("  Verifica di equilibrio: errore relativo massimo " + Scientific(worstError));
     console.Say("  Residuo massimo della soluzione: " + Scientific(worstResidual));
+    const std::size_t warnings = RunWarnings(context, analysis).size();
+    console.Say("  Avvisi: " + (warnings == 0 ? std::string("nessuno")
+                                              : std::to_string(warnings) + ", elencati in " +
+                                                    std::string(contract::kTextReport)));
     const std::string warning = ConditionWarning(analysis.record.conditionEstimate);
     if (!warning.empty()) {
         console.Say("");
@@ -116,7 +127,7 @@ void Summarise(const Analysis& analysis, const std::vector<StateTable>& tables,
     }
 }
 
-int Run(const fs::path& directory, const Console& console) {
+int Run(const fs::path& directory, const Console& console, const RunClock& clock) {
     console.Say("SOLUTORE - analisi elastica lineare di telai piani (aste di Timoshenko)");
     console.Say("");
     const fs::path results = directory / contract::kResultsFolder;
@@ -143,9 +154,10 @@ int Run(const fs::path& directory, const Console& console) {
         return kNotSolved;
     }
     const model::Model& model = input.model;
-    console.Say("  Modello \"" + model.sourceFile + "\": " + std::to_string(model.nodes.size()) +
-                " nodi, " + std::to_string(model.members.size()) + " aste, " +
-                std::to_string(model.loadCases.size()) + " casi di carico.");
+    console.Say("  Modello \"" + model.sourceFile +
+                "\": " + model::Counted(model.nodes.size(), "nodo", "nodi") + ", " +
+                model::Counted(model.members.size(), "asta", "aste") + ", " +
+                model::Counted(model.loadCases.size(), "caso di carico", "casi di carico") + ".");
 
     Analysis analysis;
     try {
@@ -176,13 +188,14 @@ int Run(const fs::path& directory, const Console& console) {
         return kNotSolved;
     }
 
+    const ReportContext context{model, input.notes, clock()};
     try {
-        WriteResults(results, analysis, tables, console);
+        WriteResults(results, context, analysis, tables, console);
     } catch (const model::ResultWriteError& e) {
         console.Fail(std::string(e.what()) + ".");
         return kResultsNotWritten;
     }
-    Summarise(analysis, tables, console);
+    Summarise(context, analysis, tables, console);
     console.Say("Calcolo completato: " + std::string(contract::kTextReport) + ", " +
                 std::string(contract::kCsvReport) + " e " + std::string(contract::kDrawing) +
                 " in " + std::string(contract::kResultsFolder) + ".");
@@ -191,10 +204,20 @@ int Run(const fs::path& directory, const Console& console) {
 
 } // namespace
 
-int RunSolver(const fs::path& directory, std::ostream& console) {
+std::string LocalDateTime() {
+    const std::time_t now = std::time(nullptr);
+    char text[32];
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr || std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", local) == 0) {
+        return "non disponibile";
+    }
+    return text;
+}
+
+int RunSolver(const fs::path& directory, std::ostream& console, const RunClock& clock) {
     const Console lines(console);
     try {
-        return Run(directory, lines);
+        return Run(directory, lines, clock);
     } catch (const std::bad_alloc&) {
         lines.Fail("memoria insufficiente per questo modello.");
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "solver/reports/number_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -171,6 +172,31 @@ char* PutShort(char* at, double value, char decimalMark) {
     return at;
 }
 
+char* PutPlain(char* at, double value) {
+    const double a = std::abs(value);
+    if (!(a >= 1e6 && a < 1e15)) {
+        return PutShort(at, value);
+    }
+    // Six significant digits, all in the whole part: the rest of it zeros.
+    char text[kNumberRoom];
+    char* const end = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific,
+                                    kSignificantDigits - 1)
+                          .ptr;
+    int exponent = 0;
+    std::from_chars(text + kSignificantDigits + 3, end, exponent); // after "d.ddddde+"
+    if (value < 0.0) {
+        *at++ = '-';
+    }
+    *at++ = text[0];
+    at = std::copy(text + 2, text + kSignificantDigits + 1, at);
+    return std::fill_n(at, exponent + 1 - kSignificantDigits, '0');
+}
+
+std::string Plain(double value) {
+    char text[kNumberRoom];
+    return std::string(text, PutPlain(text, value));
+}
+
 void AppendScientific(std::string& out, double value, char decimalMark) {
     char text[kNumberRoom];
     out.append(text, static_cast<std::size_t>(PutScientific(text, value, decimalMark) - text));
@@ -220,6 +246,50 @@ char* PutFixed1(char* at, double value) {
 void AppendFixed1(std::string& out, double value) {
     char text[kFixed1Room];
     out.append(text, static_cast<std::size_t>(PutFixed1(text, value) - text));
+}
+
+FixedFormat::FixedFormat(double largest, int significant) {
+    const double a = std::abs(largest);
+    if (!std::isfinite(a) || a >= kLargestFixed) {
+        scientific_ = true;
+        return;
+    }
+    if (a == 0.0) {
+        return;
+    }
+    // The decimal exponent of the largest value as it prints, rounded to `significant` digits.
+    char text[kNumberRoom + 8];
+    char* const end =
+        std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, significant - 1)
+            .ptr;
+    const char* const mark = std::find(text, end, 'e');
+    int exponent = 0;
+    std::from_chars(mark + 1 + (mark[1] == '+' ? 1 : 0), end, exponent);
+    decimals_ = std::max(0, significant - 1 - exponent);
+    scientific_ = decimals_ > kMostDecimals;
+}
+
+char* FixedFormat::Put(char* at, double value, char decimalMark) const {
+    if (scientific_ || !(std::abs(value) < kLargestFixed)) {
+        return PutScientific(at, value, decimalMark);
+    }
+    char text[64];
+    char* end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_).ptr;
+    const char* start = text;
+    if (text[0] == '-' && std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+        ++start;
+    }
+    char* const stop = std::copy(start, static_cast<const char*>(end), at);
+    if (decimalMark != '.') {
+        std::replace(at, stop, '.', decimalMark);
+    }
+    return stop;
+}
+
+std::string FixedFormat::Text(double value, char decimalMark) const {
+    char text[kNumberRoom];
+    return std::string(text, Put(text, value, decimalMark));
 }
 
 std::string Scientific(double value, char decimalMark) {

@@ -53,9 +53,9 @@ class RunSolverTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(directory_); }
 
-    void PutInput(const ModelBuilder& builder) {
+    void PutInput(const ModelBuilder& builder, const model::PreprocessorNotes& notes = {}) {
         std::ofstream out(results_ / "input.dat", std::ios::binary);
-        model::WriteInputFile(builder.model(), model::NumberUnknowns(builder.model()), out);
+        model::WriteInputFile(builder.model(), model::NumberUnknowns(builder.model()), out, notes);
     }
     void Put(const std::string& name, const std::string& text) {
         std::ofstream(results_ / name, std::ios::binary) << text;
@@ -74,7 +74,11 @@ class RunSolverTest : public ::testing::Test {
     }
     int Run() {
         console_.str("");
-        return RunSolver(directory_, console_);
+        return RunSolver(directory_, console_, [] { return std::string("01/02/2026 10:30:00"); });
+    }
+    std::string Report() const {
+        std::ifstream in(results_ / "risultati.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     bool Said(const std::string& text) const {
         return console_.str().find(text) != std::string::npos;
@@ -157,10 +161,30 @@ TEST_F(RunSolverTest, AnIllConditionedFrameIsWarnedOfOrRefusedNeverCalledLabile)
     EXPECT_EQ(Run(), kResultsWritten) << console_.str();
     EXPECT_TRUE(Said("\nATTENZIONE: modello mal condizionato, condizionamento stimato "))
         << console_.str();
-    std::ifstream in(results_ / "risultati.txt", std::ios::binary);
-    const std::string report(std::istreambuf_iterator<char>(in), {});
-    const std::size_t warning = report.find("\n\nATTENZIONE: modello mal condizionato");
-    EXPECT_LT(warning, report.find("CONVENZIONI")) << report.substr(0, 400);
+    const std::string report = Report();
+    const std::size_t warning = report.find("\nAVVISI: 1\n  ATTENZIONE: modello mal condizionato");
+    EXPECT_LT(warning, report.find("CONVENZIONI")) << report.substr(0, 600);
+    EXPECT_TRUE(Said("  Avvisi: 1, elencati in risultati.txt\n")) << console_.str();
+}
+
+// The launcher deletes the preprocessor's reports: its warnings reach the user through the
+// solver's report, at its head with the run's date and the model file, and the closing summary
+// counts them.
+TEST_F(RunSolverTest, ThePreprocessorsWarningsAndTheRunAreInTheReportsHeading) {
+    PutInput(Cantilever(),
+             {1716, {"telaio.csv, riga 4: primo avviso", "secondo avviso\nsu due righe"}});
+    EXPECT_EQ(Run(), kResultsWritten) << console_.str();
+    const std::string report = Report();
+    const std::string heading = "Programma:         ORVANDIS ";
+    EXPECT_EQ(report.find(heading), report.find('\n', report.find('\n') + 1) + 2) << report;
+    for (const char* line :
+         {"\nData e ora:        01/02/2026 10:30:00\n", "\nModello:            (1716 byte)\n",
+          "\nAVVISI: 2\n  telaio.csv, riga 4: primo avviso\n"
+          "  secondo avviso\n  su due righe\n\nCONVENZIONI\n"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_TRUE(Said("  Avvisi: 2, elencati in risultati.txt\n")) << console_.str();
+    EXPECT_FALSE(Said("test9m.dat")) << console_.str();
 }
 
 // All or nothing: a result file that cannot be written leaves none of this run's files, no
