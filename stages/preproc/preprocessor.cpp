@@ -168,13 +168,12 @@ int Run(const fs::path& directory, const RowCounter& rows, std::ostream& console
         model::CheckLoadsAgainstUnknowns(m, read.places, numbering, faults);
     }
 
-    // The reports are text for the user's editor; input.dat is the same bytes on every system.
-    constexpr std::ios::openmode kText{};
-    model::WriteResultFile(results, contract::kModelReport, kText,
+    model::WriteResultFile(results, contract::kModelReport, model::kTextFile,
                            [&m](std::ostream& out) { WriteModelReport(m, out); });
-    model::WriteResultFile(results, contract::kCheckReport, kText, [&](std::ostream& out) {
-        WriteCheckReport(m, {faults, warnings, numbered ? &numbering : nullptr}, out);
-    });
+    model::WriteResultFile(
+        results, contract::kCheckReport, model::kTextFile, [&](std::ostream& out) {
+            WriteCheckReport(m, {faults, warnings, numbered ? &numbering : nullptr}, out);
+        });
     if (!faults.Empty()) {
         const std::string closing = "Il modello non e' pronto per il calcolo: correggere " + name +
                                     " e ripetere il calcolo";
@@ -191,7 +190,7 @@ int Run(const fs::path& directory, const RowCounter& rows, std::ostream& console
     console << "Controlli superati; incognite: " << numbering.count << "\n";
     const model::PreprocessorNotes notes = NotesFor(warnings, bytes.size());
     model::WriteResultFile(
-        results, contract::kSolverInput, std::ios::binary,
+        results, contract::kSolverInput, model::kDataFile,
         [&](std::ostream& out) { model::WriteInputFile(m, numbering, out, notes); });
     console << "Scritti " << contract::ResultPath(contract::kModelReport) << ", "
             << contract::ResultPath(contract::kCheckReport) << ", "

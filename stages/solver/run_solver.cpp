@@ -18,9 +18,9 @@
 #include "solver/analysis/conditioning.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
+#include "solver/reports/drawing_index.h"
 #include "solver/reports/report_tables.h"
 #include "solver/reports/reports.h"
-#include "solver/reports/svg_drawing.h"
 
 namespace orv::solver {
 namespace fs = std::filesystem;
@@ -66,27 +66,61 @@ std::string InputFileProblem(const std::string& message) {
     return contract::ResultPath(name) + (named ? message.substr(name.size()) : ": " + message);
 }
 
+// Results of an earlier run must not pass for results of this one: its drawings included, whose
+// names follow its cases.
+void RemoveEarlierResults(const fs::path& results) {
+    std::error_code ignored;
+    for (std::string_view stale : {contract::kTextReport, contract::kCsvReport}) {
+        fs::remove(results / stale, ignored);
+    }
+    std::vector<fs::path> drawings;
+    for (fs::directory_iterator it(results, ignored), end; !ignored && it != end;
+         it.increment(ignored)) {
+        const std::string name = it->path().filename().string();
+        const std::string extension = it->path().extension().string();
+        if (name.rfind(contract::kDrawingPrefix, 0) == 0 &&
+            (extension == ".svg" || extension == ".html")) {
+            drawings.push_back(it->path());
+        }
+    }
+    for (const fs::path& drawing : drawings) {
+        fs::remove(drawing, ignored);
+    }
+}
+
 // Every result file under its temporary name first, then all renamed together.
 void WriteResults(const fs::path& results, const ReportContext& context, Analysis& analysis,
                   const std::vector<StateTable>& tables, const Console& console) {
     model::ResultFiles files(results);
     const auto write = [&](std::string_view name, const model::WriteBody& body) {
         const auto start = std::chrono::steady_clock::now();
-        // The working record is for whoever maintains the solver, not for the user.
-        if (name != contract::kWorkRecord) {
-            console.Say("Scrittura di " + contract::ResultPath(name));
-        }
-        files.Write(name, std::ios::binary, body);
+        files.Write(name, model::kTextFile, body);
         analysis.record.timings.push_back(
             {"scrittura di " + std::string(name),
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
     };
+    const auto announce = [&](std::string_view name) {
+        console.Say("Scrittura di " + contract::ResultPath(name));
+    };
+    announce(contract::kTextReport);
     write(contract::kTextReport,
           [&](std::ostream& o) { WriteTextReport(context, analysis, tables, o); });
+    announce(contract::kCsvReport);
     write(contract::kCsvReport,
           [&](std::ostream& o) { WriteCsvReport(context, analysis, tables, o); });
-    write(contract::kDrawing, [&](std::ostream& o) { WriteDrawing(analysis, tables, o); });
-    // Last, so that it records the time the others took.
+    DrawingNames names;
+    std::vector<DrawingFile> drawings = StateDrawings(context, analysis, tables, names);
+    // Other analyses add their drawings here, one line each, to be listed by the index page.
+    // One line for all of them: a model may have dozens of combinations.
+    console.Say("Scrittura di " + model::Counted(drawings.size(), "disegno", "disegni") + " e di " +
+                contract::ResultPath(contract::kDrawingIndex));
+    for (const DrawingFile& d : drawings) {
+        write(d.file, d.write);
+    }
+    write(contract::kDrawingIndex,
+          [&](std::ostream& o) { WriteDrawingIndex(context, drawings, o); });
+    // Last, so that it records the time the others took; it is for whoever maintains the solver,
+    // and the console does not name it.
     write(contract::kWorkRecord, [&](std::ostream& o) { WriteWorkRecord(analysis, o); });
     files.Commit();
 }
@@ -131,12 +165,7 @@ int Run(const fs::path& directory, const Console& console, const RunClock& clock
     console.Say("SOLUTORE - analisi elastica lineare di telai piani (aste di Timoshenko)");
     console.Say("");
     const fs::path results = directory / contract::kResultsFolder;
-    // Results of an earlier run must not pass for results of this one.
-    for (std::string_view stale :
-         {contract::kTextReport, contract::kCsvReport, contract::kDrawing}) {
-        std::error_code ignored;
-        fs::remove(results / stale, ignored);
-    }
+    RemoveEarlierResults(results);
 
     const std::string inputName = contract::ResultPath(contract::kSolverInput);
     console.Say("Lettura di " + inputName);
@@ -197,8 +226,9 @@ int Run(const fs::path& directory, const Console& console, const RunClock& clock
     }
     Summarise(context, analysis, tables, console);
     console.Say("Calcolo completato: " + std::string(contract::kTextReport) + ", " +
-                std::string(contract::kCsvReport) + " e " + std::string(contract::kDrawing) +
-                " in " + std::string(contract::kResultsFolder) + ".");
+                std::string(contract::kCsvReport) + " e i disegni (" +
+                std::string(contract::kDrawingIndex) + ") in " +
+                std::string(contract::kResultsFolder) + ".");
     return kResultsWritten;
 }
 

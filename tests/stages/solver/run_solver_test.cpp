@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using namespace contract::solver_exit;
 using contract::ResultPath;
 
-const std::vector<std::string> kResultFiles = {"risultati.csv", "risultati.txt", "telaio.svg",
-                                               "test9m.dat"};
+const std::vector<std::string> kResultFiles = {"risultati.csv", "risultati.txt", "telaio.html",
+                                               "telaio_vento.svg", "test9m.dat"};
 
 // A cantilever with a load at its tip.
 ModelBuilder Cantilever() {
@@ -95,13 +95,44 @@ TEST_F(RunSolverTest, ASoundFrameGetsEveryResultFile) {
     EXPECT_EQ(Run(), kResultsWritten) << console_.str();
     EXPECT_EQ(Results(), kResultFiles);
     EXPECT_TRUE(Said("Lettura di " + ResultPath("input.dat") + "\n")) << console_.str();
-    EXPECT_TRUE(Said("Scrittura di " + ResultPath("telaio.svg") + "\n")) << console_.str();
-    EXPECT_TRUE(Said("Calcolo completato: risultati.txt, risultati.csv e telaio.svg in "
-                     "RISULTATI.\n"))
+    EXPECT_TRUE(Said("Scrittura di 1 disegno e di " + ResultPath("telaio.html") + "\n"))
+        << console_.str();
+    EXPECT_TRUE(Said("Calcolo completato: risultati.txt, risultati.csv e i disegni (telaio.html) "
+                     "in RISULTATI.\n"))
         << console_.str();
     std::ifstream report(results_ / "risultati.txt", std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(report), {}).find("vento"),
               std::string::npos);
+}
+
+// One drawing per case and combination, the index page linking every one, and no drawing of an
+// earlier run whose cases had other names.
+TEST_F(RunSolverTest, EveryCaseAndCombinationHasItsDrawingAndTheIndexLinksThemAll) {
+    ModelBuilder model = Cantilever();
+    model.NodalLoad("G/1", 2, 0, -5, 0).NodalLoad("g?1", 2, 0, -1, 0);
+    model.Combine("SLU", "vento", 1.5).Combine("SLU", "G/1", 1.3);
+    PutInput(model);
+    Put("telaio_vecchio.svg", "an earlier run's drawing");
+    EXPECT_EQ(Run(), kResultsWritten) << console_.str();
+    const std::vector<std::string> drawings = {"telaio_G_1.svg", "telaio_SLU.svg",
+                                               "telaio_g_1_2.svg", "telaio_vento.svg"};
+    std::vector<std::string> expected = {"risultati.csv", "risultati.txt", "telaio.html"};
+    expected.insert(expected.end(), drawings.begin(), drawings.end());
+    expected.push_back("test9m.dat");
+    EXPECT_EQ(Results(), expected);
+    std::ifstream in(results_ / "telaio.html", std::ios::binary);
+    const std::string index(std::istreambuf_iterator<char>(in), {});
+    std::vector<std::string> linked;
+    for (std::size_t at = index.find("href=\""); at != std::string::npos;
+         at = index.find("href=\"", at + 1)) {
+        linked.push_back(index.substr(at + 6, index.find('"', at + 6) - at - 6));
+    }
+    std::sort(linked.begin(), linked.end());
+    linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
+    EXPECT_EQ(linked, drawings) << index;
+    for (const std::string& d : drawings) {
+        EXPECT_NE(index.find("<img src=\"" + d + "\""), std::string::npos) << d;
+    }
 }
 
 TEST_F(RunSolverTest, AnInputItCannotUseIsNamedAndEarlierResultsGo) {
@@ -204,12 +235,11 @@ TEST_F(RunSolverTest, AResultFileThatCannotBeWrittenLeavesNoResult) {
 TEST_F(RunSolverTest, AFullDiskIsNamed) {
     PutInput(Cantilever());
     // The drawing's temporary leads to /dev/full, whose every write fails for want of space.
-    fs::create_symlink("/dev/full", results_ / "telaio.svg.parziale");
+    fs::create_symlink("/dev/full", results_ / "telaio_vento.svg.parziale");
     EXPECT_EQ(Run(), kResultsNotWritten);
-    EXPECT_TRUE(Said("Scrittura di " + ResultPath("telaio.svg") +
-                     "\n\nERRORE: impossibile "
-                     "scrivere " +
-                     ResultPath("telaio.svg") + ": disco pieno.\nNessun risultato scritto.\n"))
+    EXPECT_TRUE(Said("Scrittura di 1 disegno e di " + ResultPath("telaio.html") +
+                     "\n\nERRORE: impossibile scrivere " + ResultPath("telaio_vento.svg") +
+                     ": disco pieno.\nNessun risultato scritto.\n"))
         << console_.str();
     EXPECT_EQ(Results(), std::vector<std::string>{});
 }
