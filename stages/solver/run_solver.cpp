@@ -92,9 +92,10 @@ void RemoveEarlierResults(const fs::path& results) {
 void WriteResults(const fs::path& results, const ReportContext& context, Analysis& analysis,
                   const std::vector<StateTable>& tables, const Console& console) {
     model::ResultFiles files(results);
-    const auto write = [&](std::string_view name, const model::WriteBody& body) {
+    const auto write = [&](std::string_view name, const model::WriteBody& body,
+                           std::ios::openmode mode = model::kTextFile) {
         const auto start = std::chrono::steady_clock::now();
-        files.Write(name, model::kTextFile, body);
+        files.Write(name, mode, body);
         analysis.record.timings.push_back(
             {"scrittura di " + std::string(name),
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
@@ -106,8 +107,10 @@ void WriteResults(const fs::path& results, const ReportContext& context, Analysi
     write(contract::kTextReport,
           [&](std::ostream& o) { WriteTextReport(context, analysis, tables, o); });
     announce(contract::kCsvReport);
-    write(contract::kCsvReport,
-          [&](std::ostream& o) { WriteCsvReport(context, analysis, tables, o); });
+    // Its rows end in CR LF on every system already, as spreadsheets read them.
+    write(
+        contract::kCsvReport,
+        [&](std::ostream& o) { WriteCsvReport(context, analysis, tables, o); }, model::kDataFile);
     DrawingNames names;
     std::vector<DrawingFile> drawings = StateDrawings(context, analysis, tables, names);
     // Other analyses add their drawings here, one line each, to be listed by the index page.
@@ -226,9 +229,8 @@ int Run(const fs::path& directory, const Console& console, const RunClock& clock
     }
     Summarise(context, analysis, tables, console);
     console.Say("Calcolo completato: " + std::string(contract::kTextReport) + ", " +
-                std::string(contract::kCsvReport) + " e i disegni (" +
-                std::string(contract::kDrawingIndex) + ") in " +
-                std::string(contract::kResultsFolder) + ".");
+                std::string(contract::kCsvReport) + ", " + std::string(contract::kDrawingIndex) +
+                " in " + std::string(contract::kResultsFolder) + ".");
     return kResultsWritten;
 }
 

@@ -97,8 +97,8 @@ TEST_F(RunSolverTest, ASoundFrameGetsEveryResultFile) {
     EXPECT_TRUE(Said("Lettura di " + ResultPath("input.dat") + "\n")) << console_.str();
     EXPECT_TRUE(Said("Scrittura di 1 disegno e di " + ResultPath("telaio.html") + "\n"))
         << console_.str();
-    EXPECT_TRUE(Said("Calcolo completato: risultati.txt, risultati.csv e i disegni (telaio.html) "
-                     "in RISULTATI.\n"))
+    EXPECT_TRUE(
+        Said("Calcolo completato: risultati.txt, risultati.csv, telaio.html in RISULTATI.\n"))
         << console_.str();
     std::ifstream report(results_ / "risultati.txt", std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(report), {}).find("vento"),
