@@ -131,8 +131,13 @@ void WriteSummary(const Model& m, std::string& out) {
     out += "File del modello: " + m.sourceFile + "\n";
     out += std::string("Separatore \"") + m.dialect.separator + "\", segno decimale \"" +
            m.dialect.decimalMark + "\"\n";
-    out += "Unita' di misura: quelle del foglio di calcolo, purche' coerenti (ad esempio kN e "
-           "m); i risultati sono nelle stesse unita'.\n";
+    if (m.units.empty()) {
+        out += "Unita' di misura: quelle del foglio di calcolo, purche' coerenti (ad esempio kN "
+               "e m); i risultati sono nelle stesse unita'.\n";
+    } else {
+        out += "Unita' di misura (sezione UNITA): forze " + m.units[0].force + ", lunghezze " +
+               m.units[0].length + "; i risultati sono nelle stesse unita'.\n";
+    }
     out += "Assi: X verso destra, Y verso l'alto, rotazioni antiorarie; l'asse locale x "
            "dell'asta va da nodo_i a nodo_j.\n\nQuantita'\n";
     Count(out, "nodi", m.nodes.size());

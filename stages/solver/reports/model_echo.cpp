@@ -114,8 +114,9 @@ void WriteCase(const Model& m, const std::string& name, const UnitNames& u,
     for (const model::MemberLoad& l : m.memberLoads) {
         if (l.loadCase == name) {
             if (!std::exchange(onMembers, true)) {
-                Table(out, "  carichi sulle aste (asta; q_i, q_j per unita' di lunghezza)",
-                      UnitNote(u, {{"forza concentrata q_i", Quantity::kForce},
+                Table(out, "  carichi sulle aste",
+                      UnitNote(u, {{"q_i, q_j distribuiti", Quantity::kForcePerLength},
+                                   {"q_i concentrato", Quantity::kForce},
                                    {"a", Quantity::kLength}}),
                       {"tipo", "direzione", "q_i", "q_j", "a"});
             }
