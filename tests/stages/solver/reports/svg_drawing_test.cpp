@@ -393,6 +393,40 @@ TEST(Drawing, TheDeformedShapeIsScaledByTheSpansDeflection) {
     EXPECT_GT(amplification * deflection, 0.08 * kSpan * 0.4);
 }
 
+// A frame so dense that no label would fit among its members: none is written, and every panel
+// says why.
+TEST(Drawing, ADenseFrameHasNoLabelsAndSaysSo) {
+    constexpr int kBays = 30, kStoreys = 30;
+    ModelBuilder b;
+    auto id = [](int column, int level) { return level * (kBays + 1) + column + 1; };
+    int member = 0;
+    for (int level = 0; level <= kStoreys; ++level) {
+        for (int column = 0; column <= kBays; ++column) {
+            b.Node(id(column, level), 1.0 * column, 1.0 * level);
+            if (level == 0) {
+                b.Support(id(column, level), 1, 1, 1);
+            } else {
+                b.Member(++member, id(column, level - 1), id(column, level));
+            }
+            if (level > 0 && column > 0) {
+                b.Member(++member, id(column - 1, level), id(column, level));
+            }
+        }
+    }
+    ASSERT_LE(member, static_cast<int>(kDrawingDetailLimit));
+    b.NodalLoad("V", id(0, kStoreys), 10, 0, 0);
+    const Drawing drawing = Draw(b);
+    ASSERT_EQ(drawing.panels.size(), kPanels);
+    for (const std::vector<Text>& panel : drawing.panels) {
+        EXPECT_EQ(Labels(panel).size(), 0u);
+        bool said = false;
+        for (const Text& t : panel) {
+            said = said || t.text.find("non indicati: aste troppo fitte") != std::string::npos;
+        }
+        EXPECT_TRUE(said);
+    }
+}
+
 // Names made safe and unique, also where they differ only in case (Windows does not tell them
 // apart) or in characters made safe alike.
 TEST(Drawing, FileNamesAreSafeAndUnique) {
