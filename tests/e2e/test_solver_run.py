@@ -178,10 +178,9 @@ class SolverRunTest(unittest.TestCase):
         # as the system ends them.
         self.assert_same_text(folder, "risultati.csv", True)
         self.assert_same_text(folder, "risultati.txt", PLATFORM.wine)
+        # The drawings too: the same on both systems.
         for name in DRAWINGS[1:]:
-            drawing = self.read_result(folder, name)
-            self.assertTrue(drawing.startswith(b"<?xml"), drawing[:80])
-            self.assertTrue(drawing.rstrip().endswith(b"</svg>"), name)
+            self.assert_same_text(folder, name, PLATFORM.wine)
         index = self.read_result(folder, "telaio.html").decode()
         for name in DRAWINGS[1:]:
             self.assertIn(f'<a href="{name}">', index)

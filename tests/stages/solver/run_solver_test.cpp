@@ -76,9 +76,12 @@ class RunSolverTest : public ::testing::Test {
         console_.str("");
         return RunSolver(directory_, console_, [] { return std::string("01/02/2026 10:30:00"); });
     }
+    // The report with its lines ended by LF alone, whatever the system ends them with.
     std::string Report() const {
         std::ifstream in(results_ / "risultati.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        std::erase(text, '\r');
+        return text;
     }
     bool Said(const std::string& text) const {
         return console_.str().find(text) != std::string::npos;
