@@ -273,18 +273,44 @@ char* FixedFormat::Put(char* at, double value, char decimalMark) const {
     if (scientific_ || !(std::abs(value) < kLargestFixed)) {
         return PutScientific(at, value, decimalMark);
     }
-    char text[64];
-    char* end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_).ptr;
-    const char* start = text;
-    if (text[0] == '-' && std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
-        ++start;
-    }
-    char* const stop = std::copy(start, static_cast<const char*>(end), at);
-    if (decimalMark != '.') {
+    // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
+    // rounding is the correct one unless the fraction is that close to one half, which is left
+    // to std::to_chars, as are the larger values of a column used for others than its own.
+    const double scaled = std::abs(value) * kPowers[decimals_];
+    const auto whole = static_cast<std::uint64_t>(scaled < 1e6 ? scaled : 0.0);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (!(scaled < 1e6) || std::abs(fraction - 0.5) < kUnsure) {
+        char text[64];
+        char* const end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_).ptr;
+        const char* start = text;
+        if (text[0] == '-' &&
+            std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+            ++start;
+        }
+        char* const stop = std::copy(start, static_cast<const char*>(end), at);
         std::replace(at, stop, '.', decimalMark);
+        return stop;
     }
-    return stop;
+    std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
+    if (value < 0.0 && units != 0) {
+        *at++ = '-';
+    }
+    // Digits from the right: the decimals, the mark, then the whole part.
+    char digits[24];
+    char* digit = digits + sizeof digits;
+    for (int k = 0; k < decimals_; ++k) {
+        *--digit = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals_ > 0) {
+        *--digit = decimalMark;
+    }
+    do {
+        *--digit = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    return std::copy(digit, digits + sizeof digits, at);
 }
 
 std::string FixedFormat::Text(double value, char decimalMark) const {
