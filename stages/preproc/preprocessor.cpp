@@ -57,7 +57,8 @@ model::PreprocessorNotes NotesFor(const model::FaultList& warnings, std::size_t 
         notes.warnings.push_back(warnings.Format(warning));
     }
     if (const std::size_t more = warnings.Total() - notes.warnings.size(); more > 0) {
-        notes.warnings.push_back("... e altri " + std::to_string(more) + " avvisi");
+        notes.warnings.push_back("... " + model::AndOthers(more) +
+                                 (more == 1 ? " avviso" : " avvisi"));
     }
     return notes;
 }
@@ -109,7 +110,7 @@ void ShowFaults(const model::FaultList& faults, int rowsFree, std::ostream& cons
         console << line << "\n";
     }
     if (shown.size() < faults.Total()) {
-        console << "  ... e altri " << faults.Total() - shown.size() << ": elenco in "
+        console << "  ... " << model::AndOthers(faults.Total() - shown.size()) << ": elenco in "
                 << contract::ResultPath(contract::kCheckReport) << "\n";
     }
     if (!consequences.empty()) {

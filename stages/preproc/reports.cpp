@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/block_writer.h"
+#include "model/counted.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
 
@@ -107,8 +108,8 @@ void WriteFaults(std::string& out, std::string_view title, const FaultList& list
         out += "  " + list.Format(fault) + "\n";
     }
     if (list.Total() > list.Kept().size()) {
-        out += "  ... e altri " + std::to_string(list.Total() - list.Kept().size()) +
-               ", non elencati\n";
+        const std::size_t more = list.Total() - list.Kept().size();
+        out += "  ... " + AndOthers(more) + (more == 1 ? ", non elencato\n" : ", non elencati\n");
     }
     if (list.Consequences() > 0) {
         out += "  " + list.ConsequenceLine() + "\n";
