@@ -113,8 +113,9 @@ void WriteResults(const fs::path& results, const ReportContext& context, Analysi
         [&](std::ostream& o) { WriteCsvReport(context, analysis, tables, o); }, model::kDataFile);
     DrawingNames names;
     std::vector<DrawingFile> drawings = StateDrawings(context, analysis, tables, names);
-    // Other analyses add their drawings here, one line each, to be listed by the index page.
-    // One line for all of them: a model may have dozens of combinations.
+    // Other analyses add their drawings here, one line each, to be listed by the index page:
+    //   drawings.push_back({names.Take("modi"), "Modi di vibrare", [&](std::ostream& o) {...}});
+    // One console line for all of them: a model may have dozens of combinations.
     console.Say("Scrittura di " + model::Counted(drawings.size(), "disegno", "disegni") + " e di " +
                 contract::ResultPath(contract::kDrawingIndex));
     for (const DrawingFile& d : drawings) {
