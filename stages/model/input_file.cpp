@@ -493,7 +493,8 @@ UnknownNumbering ReadUnknowns(Reader& reader, std::size_t nodeCount) {
 
 } // namespace
 
-void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out) {
+void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out,
+                    const PreprocessorNotes& notes) {
     Writer w(out);
     w.Word(kMagic).Int(kInputFileVersion).End();
     w.Word("source").Text(model.sourceFile).End();
@@ -572,6 +573,15 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     w.Word("unknowns").Int(unknowns.count).End();
     for (const std::array<int, 3>& u : unknowns.ofNode) {
         w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
+    }
+    w.Heading("units", model.units.size());
+    for (const Units& u : model.units) {
+        w.Text(u.force).Text(u.length).End();
+    }
+    w.Word("source_bytes").Int(static_cast<long long>(notes.sourceBytes)).End();
+    w.Heading("warnings", notes.warnings.size());
+    for (const std::string& warning : notes.warnings) {
+        w.Text(warning).End();
     }
     w.Word("end").End();
     w.Seal();
@@ -653,6 +663,11 @@ InputFile ReadInputFile(std::istream& in) {
         });
     }
     file.unknowns = ReadUnknowns(r, m.nodes.size());
+    ReadItems(r, "units", m.units, [&r] { return Units{r.Text("forza"), r.Text("lunghezza")}; });
+    r.Expect("source_bytes");
+    file.notes.sourceBytes = static_cast<std::uint64_t>(
+        r.Int("dimensione del modello", 0, std::numeric_limits<long long>::max()));
+    ReadItems(r, "warnings", file.notes.warnings, [&r] { return r.Text("avviso"); });
     r.Expect("end");
     r.Expect(kSealWord);
     r.Word("il valore del checksum"); // checked with the whole file above

@@ -197,6 +197,15 @@ struct FamilyRequest {
     friend bool operator==(const FamilyRequest&, const FamilyRequest&) = default;
 };
 
+// The names of the units the model's numbers are in, as the user wrote them ("kN", "m"); they
+// only label the reports.
+struct Units {
+    std::string force;
+    std::string length;
+
+    friend bool operator==(const Units&, const Units&) = default;
+};
+
 struct Model {
     std::string sourceFile;
     SpreadsheetDialect dialect;
@@ -221,6 +230,8 @@ struct Model {
     std::vector<CaseAction> caseActions;
     // The families asked for; empty with caseActions given means every family but the seismic.
     std::vector<FamilyRequest> families;
+    // At most one row (UNITA); none: the reports say "unita' del modello".
+    std::vector<Units> units;
 
     friend bool operator==(const Model&, const Model&) = default;
 };

@@ -589,6 +589,9 @@ const std::vector<SectionLayout>& Sections() {
         SectionOf<&Model::families>(
             "COMBINAZIONI_NTC", kOptionalSection, &SourcePlaces::families,
             {{"tipo", kRequired, cell::OneOf<&FamilyRequest::family, kCombinationFamilies>}}),
+        SectionOf<&Model::units>("UNITA", kOptionalSection, &SourcePlaces::units,
+                                 {{"forza", kRequired, cell::Name<&Units::force>},
+                                  {"lunghezza", kRequired, cell::Name<&Units::length>}}),
     };
     return sections;
 }

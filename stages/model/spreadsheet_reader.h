@@ -3,7 +3,7 @@
 //
 // A section starts with a row whose first cell is its name (NODI, MATERIALI, SEZIONI, ASTE,
 // VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI, CASI,
-// COMBINAZIONI_NTC); the
+// COMBINAZIONI_NTC, UNITA); the
 // next row names its columns, in any order and case; data rows follow up to the next section.
 // Rows whose first cell begins with "#" are comments; rows of empty cells are skipped.
 //
@@ -23,6 +23,7 @@
 //                   neve_alta, temperatura), psi0, psi1, psi2, gamma_sfav, gamma_fav (optional:
 //                   the category's psi and the code's partial factors)
 //   COMBINAZIONI_NTC tipo (SLU | RARA | FREQUENTE | QUASI_PERMANENTE | SISMICA)
+//   UNITA           forza, lunghezza (names of the units, one row: kN;m)
 //
 // "caso" names a load case; without the column every load is in case "1". NODI, MATERIALI,
 // SEZIONI and ASTE are required, the other sections optional.
@@ -70,7 +71,7 @@ struct SectionPlaces {
 
 struct SourcePlaces {
     SectionPlaces nodes, materials, sections, members, restraints, springs, settlements, nodalLoads,
-        memberLoads, selfWeights, combinations, caseActions, families;
+        memberLoads, selfWeights, combinations, caseActions, families, units;
 };
 
 struct SpreadsheetRead {

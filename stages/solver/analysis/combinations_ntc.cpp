@@ -127,6 +127,11 @@ void AddDesignCombinations(const model::Model& model, Frame& frame) {
     }
 }
 
+bool GeneratedCombination(const Frame& frame, std::size_t state) {
+    return !frame.designFamilies.empty() &&
+           state >= frame.cases.size() + frame.designFamilies.front().firstCombination;
+}
+
 std::string DescribeChoice(const Frame& frame, const DesignFamily& family, const Choice& choice) {
     // The generated combination of the same leading case, or the only one.
     std::size_t closest = 0;

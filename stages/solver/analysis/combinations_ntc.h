@@ -24,6 +24,10 @@ DesignFamily FamilyRule(model::CombinationFamily family,
 // frame's combinations. Nothing for a model without CASI.
 void AddDesignCombinations(const model::Model& model, Frame& frame);
 
+// Whether a load state (the cases, then the combinations) is one of the generated combinations,
+// which follow those of the user.
+bool GeneratedCombination(const Frame& frame, std::size_t state);
+
 // The choice in words for a person: the generated combination it is, or the one it departs
 // from and how ("SLU 2 (neve principale), G2 favorevole, vento assente").
 std::string DescribeChoice(const Frame& frame, const DesignFamily& family, const Choice& choice);

@@ -179,10 +179,6 @@ void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double val
 
 } // namespace
 
-std::string EnvelopeDrawingName(model::CombinationFamily family) {
-    return "telaio_inviluppo_" + std::string(model::LoadWord(family)) + ".svg";
-}
-
 void WriteEnvelopeDrawing(const Analysis& a, const FamilyEnvelope& e, std::ostream& stream) {
     const Frame& f = a.frame;
     model::BlockWriter out(stream);

@@ -3,14 +3,10 @@
 #pragma once
 
 #include <ostream>
-#include <string>
 
 #include "solver/analysis/frame_analysis.h"
 
 namespace orv::solver {
-
-// "telaio_inviluppo_SLU.svg": the family's word is safe in any file system.
-std::string EnvelopeDrawingName(model::CombinationFamily family);
 
 void WriteEnvelopeDrawing(const Analysis& analysis, const FamilyEnvelope& envelope,
                           std::ostream& out);

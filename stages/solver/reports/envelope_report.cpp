@@ -1,6 +1,6 @@
 #include "solver/reports/envelope_report.h"
 
-#include <charconv>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -9,6 +9,7 @@
 #include "solver/analysis/combinations_ntc.h"
 #include "solver/analysis/envelopes.h"
 #include "solver/reports/number_format.h"
+#include "solver/reports/text_columns.h"
 
 namespace orv::solver {
 
@@ -71,25 +72,28 @@ struct EnvelopeFloors {
     const NoiseFloor& OfAction(int kind) const { return kind == kBending ? moment : force; }
 };
 
-void Pad(std::string& out, std::string_view text, std::size_t width) {
-    out.append(text.size() >= width ? 1 : width - text.size(), ' ');
-    out += text;
-}
+// The formats of a family's tables, from the largest value of each kind.
+struct EnvelopeFormats {
+    explicit EnvelopeFormats(const EnvelopeFloors& floors)
+        : translation(floors.translation.Largest(), kSignificant),
+          rotation(floors.rotation.Largest(), kSignificant),
+          force(floors.force.Largest(), kSignificant),
+          moment(floors.moment.Largest(), kSignificant) {}
+    const FixedFormat& OfNode(int component, bool reaction) const {
+        return component == kRz ? (reaction ? moment : rotation) : (reaction ? force : translation);
+    }
+    const FixedFormat& OfAction(int kind) const { return kind == kBending ? moment : force; }
 
-// Numbers formatted into a buffer of their own, then right-aligned: no string per number.
-void PadId(std::string& out, int id, std::size_t width) {
-    char text[16];
-    Pad(out, std::string_view(text, std::to_chars(text, text + sizeof text, id).ptr), width);
-}
+    FixedFormat translation, rotation, force, moment;
+};
 
-void PadNumber(std::string& out, double value, std::size_t width) {
-    char text[kNumberRoom];
-    Pad(out, std::string_view(text, PutScientific(text, value)), width);
-}
-
-void PadDistance(std::string& out, double value, std::size_t width) {
-    char text[kNumberRoom];
-    Pad(out, std::string_view(text, PutShort(text, value)), width);
+// The columns' names as the other tables have them, then the governing combinations' heading.
+void EnvelopeHeading(model::BlockWriter& out, std::initializer_list<const char*> names) {
+    out << "          ";
+    for (const char* name : names) {
+        Cell(out.text(), name);
+    }
+    out << "   combinazione del max | del min\n";
 }
 
 void Governing(std::string& out, ChoiceWords& words, const ResultEnvelope& r) {
@@ -101,26 +105,37 @@ void Governing(std::string& out, ChoiceWords& words, const ResultEnvelope& r) {
 }
 
 void WriteNodeTable(const Analysis& a, const FamilyEnvelope& e, bool reactions,
-                    const EnvelopeFloors& floors, ChoiceWords& words, model::BlockWriter& out) {
+                    const EnvelopeFloors& floors, const EnvelopeFormats& formats,
+                    const UnitNames& units, ChoiceWords& words, model::BlockWriter& out) {
     const Frame& f = a.frame;
     std::string& text = out.text();
-    text += reactions ? "\nREAZIONI VINCOLARI\n" : "\nSPOSTAMENTI NODALI\n";
-    text += "      nodo  comp.           max           min   combinazione del max | del min\n";
+    if (reactions) {
+        out << "\nREAZIONI VINCOLARI "
+            << UnitNote(units, {{"Rx, Ry", Quantity::kForce}, {"Mz", Quantity::kMoment}}) << "\n";
+    } else {
+        out << "\nSPOSTAMENTI NODALI "
+            << UnitNote(units, {{"ux, uy", Quantity::kLength}, {"rz", Quantity::kRotation}})
+            << "\n";
+    }
+    EnvelopeHeading(out, {"comp.", "max", "min"});
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
         if (reactions && !f.nodes[n].Supported()) {
             continue;
         }
         for (int k = 0; k < 3; ++k) {
-            PadId(text, f.nodes[n].id, 10);
-            Pad(text, reactions ? kReactionNames[k] : kDisplacementNames[k], 7);
+            Id(text, f.nodes[n].id);
+            Cell(text, reactions ? kReactionNames[k] : kDisplacementNames[k]);
             const ResultEnvelope& r = (reactions ? e.reactions : e.displacements)[n][k];
             if (!reactions && f.nodes[n].equation[k] == kUndefined) {
-                text += "          n.d.          n.d.\n";
+                Cell(text, "n.d.");
+                Cell(text, "n.d.");
+                text += '\n';
                 continue;
             }
             const NoiseFloor& floor = floors.OfNode(k, reactions);
-            PadNumber(text, floor.Clean(r.max.value), 14);
-            PadNumber(text, floor.Clean(r.min.value), 14);
+            const FixedFormat& format = formats.OfNode(k, reactions);
+            Number(text, r.max.value, floor, format);
+            Number(text, r.min.value, floor, format);
             Governing(text, words, r);
             out.Done();
         }
@@ -128,22 +143,27 @@ void WriteNodeTable(const Analysis& a, const FamilyEnvelope& e, bool reactions,
 }
 
 void WriteMemberTable(const Analysis& a, const FamilyEnvelope& e, const EnvelopeFloors& floors,
-                      ChoiceWords& words, model::BlockWriter& out) {
+                      const EnvelopeFormats& formats, const UnitNames& units, ChoiceWords& words,
+                      model::BlockWriter& out) {
     const Frame& f = a.frame;
     std::string& text = out.text();
-    text += "\nSOLLECITAZIONI LUNGO LE ASTE (x: distanza dal nodo i)\n";
-    text += "      asta  az.           max         x           min         x   combinazione del "
-            "max | del min\n";
+    out << "\nSOLLECITAZIONI LUNGO LE ASTE (x: distanza dal nodo i) "
+        << UnitNote(
+               units,
+               {{"N, T", Quantity::kForce}, {"M", Quantity::kMoment}, {"x", Quantity::kLength}})
+        << "\n";
+    EnvelopeHeading(out, {"az.", "max", "x", "min", "x"});
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         for (int kind = 0; kind < 3; ++kind) {
             const ResultEnvelope& r = e.members[m][kind];
             const NoiseFloor& floor = floors.OfAction(kind);
-            PadId(text, f.members[m].id, 10);
-            Pad(text, kActionNames[kind], 5);
-            PadNumber(text, floor.Clean(r.max.value), 14);
-            PadDistance(text, r.max.x, 10);
-            PadNumber(text, floor.Clean(r.min.value), 14);
-            PadDistance(text, r.min.x, 10);
+            const FixedFormat& format = formats.OfAction(kind);
+            Id(text, f.members[m].id);
+            Cell(text, kActionNames[kind]);
+            Number(text, r.max.value, floor, format);
+            Distance(text, r.max.x);
+            Number(text, r.min.value, floor, format);
+            Distance(text, r.min.x);
             Governing(text, words, r);
             out.Done();
         }
@@ -152,13 +172,14 @@ void WriteMemberTable(const Analysis& a, const FamilyEnvelope& e, const Envelope
 
 } // namespace
 
-void WriteEnvelopeText(const Analysis& a, model::BlockWriter& out) {
+void WriteEnvelopeText(const Analysis& a, const UnitNames& units, model::BlockWriter& out) {
     const Frame& f = a.frame;
     for (const FamilyEnvelope& e : a.envelopes) {
         const DesignFamily& family = f.designFamilies[e.family];
         const std::string rule(78, '=');
         out << "\n" << rule << "\nINVILUPPO " << FamilyWord(a, e) << "\n" << rule << "\n";
-        out << "Combinazioni generate:\n";
+        out << "Combinazioni generate (fattori in DATI DEL MODELLO; i loro risultati sono in "
+               "risultati.csv\ne nei disegni, qui i loro inviluppi):\n";
         for (std::size_t g = 0; g < family.leadingOf.size(); ++g) {
             out << "  \"" << f.combinations[family.firstCombination + g].name << "\"\n";
         }
@@ -167,10 +188,10 @@ void WriteEnvelopeText(const Analysis& a, model::BlockWriter& out) {
         for (const CaseWeights& c : family.cases) {
             out << "  \"" << c.name << "\": ";
             if (c.variable) {
-                out << Short(c.leading[0]) << " / " << Short(c.leading[1]) << ", "
-                    << Short(c.accompanying[0]) << " / " << Short(c.accompanying[1]) << "\n";
+                out << Plain(c.leading[0]) << " / " << Plain(c.leading[1]) << ", "
+                    << Plain(c.accompanying[0]) << " / " << Plain(c.accompanying[1]) << "\n";
             } else {
-                out << Short(c.leading[0]) << " / " << Short(c.leading[1]) << "\n";
+                out << Plain(c.leading[0]) << " / " << Plain(c.leading[1]) << "\n";
             }
         }
         out << "Per ogni risultato il massimo e il minimo su tutte le scelte della norma (ogni "
@@ -180,10 +201,11 @@ void WriteEnvelopeText(const Analysis& a, model::BlockWriter& out) {
                "governano agli estremi, ai due lati dei carichi concentrati, dove i casi hanno i\n"
                "loro estremi e a ottavi della lunghezza, ognuna col suo diagramma esatto.\n";
         const EnvelopeFloors floors(e);
+        const EnvelopeFormats formats(floors);
         ChoiceWords words(a, e);
-        WriteNodeTable(a, e, false, floors, words, out);
-        WriteNodeTable(a, e, true, floors, words, out);
-        WriteMemberTable(a, e, floors, words, out);
+        WriteNodeTable(a, e, false, floors, formats, units, words, out);
+        WriteNodeTable(a, e, true, floors, formats, units, words, out);
+        WriteMemberTable(a, e, floors, formats, units, words, out);
     }
 }
 

@@ -6,10 +6,11 @@
 #include "model/block_writer.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/reports/csv_writer.h"
+#include "solver/reports/report_context.h"
 
 namespace orv::solver {
 
-void WriteEnvelopeText(const Analysis& analysis, model::BlockWriter& out);
+void WriteEnvelopeText(const Analysis& analysis, const UnitNames& units, model::BlockWriter& out);
 void WriteEnvelopeCsv(const Analysis& analysis, CsvWriter& csv);
 
 } // namespace orv::solver

@@ -44,6 +44,7 @@ Model SampleModel() {
         {"Q \"vento\"\nriga", ActionType::kQ, VariableCategory::kSnowHigh, 0.1, 0.2, 0.3, 1.4, 0.1},
         {"caff\xc3\xa8", ActionType::kP, VariableCategory::kNone, 0.0, 0.0, 0.0, 1.0, 0.9}};
     m.families = {{CombinationFamily::kFrequent}, {CombinationFamily::kSeismic}};
+    m.units = {{"kN", "m"}};
     return m;
 }
 
@@ -54,9 +55,14 @@ UnknownNumbering SampleUnknowns() {
     return u;
 }
 
-std::string Written(const Model& model, const UnknownNumbering& unknowns) {
+PreprocessorNotes SampleNotes() {
+    return {1716, {"telaio.csv, riga 3: nodo \"2\" vicino", "il modello non ha carichi"}};
+}
+
+std::string Written(const Model& model, const UnknownNumbering& unknowns,
+                    const PreprocessorNotes& notes = {}) {
     std::ostringstream out;
-    WriteInputFile(model, unknowns, out);
+    WriteInputFile(model, unknowns, out, notes);
     return out.str();
 }
 
@@ -65,10 +71,11 @@ InputFile ReadBack(const std::string& text) {
     return ReadInputFile(in);
 }
 
-TEST(InputFile, ModelAndUnknownsReadBackAsWritten) {
-    const InputFile file = ReadBack(Written(SampleModel(), SampleUnknowns()));
+TEST(InputFile, ModelUnknownsAndNotesReadBackAsWritten) {
+    const InputFile file = ReadBack(Written(SampleModel(), SampleUnknowns(), SampleNotes()));
     EXPECT_EQ(file.model, SampleModel());
     EXPECT_EQ(file.unknowns, SampleUnknowns());
+    EXPECT_EQ(file.notes, SampleNotes());
 }
 
 // The files of models without design combinations stay as they were before such models existed.
@@ -115,7 +122,7 @@ TEST(InputFile, NumbersReadBackBitForBit) {
 }
 
 TEST(InputFile, FirstLineNamesFormatAndVersion) {
-    EXPECT_EQ(Written(Model{}, UnknownNumbering{}).substr(0, 17), "ORVANDIS-INPUT 2\n");
+    EXPECT_EQ(Written(Model{}, UnknownNumbering{}).substr(0, 17), "ORVANDIS-INPUT 3\n");
 }
 
 // The file without its last line, the checksum.
@@ -144,10 +151,11 @@ std::string Resealed(const std::string& written, const std::string& from, const 
 // value of any other program's CRC-32 (Python: "%08x" % zlib.crc32(text)).
 TEST(InputFile, LastLineIsTheChecksumOfTheRest) {
     EXPECT_EQ(Written(Model{}, UnknownNumbering{}),
-              "ORVANDIS-INPUT 2\nsource \"\"\ndialect \";\" \".\"\nnodes 0\nmaterials 0\n"
+              "ORVANDIS-INPUT 3\nsource \"\"\ndialect \";\" \".\"\nnodes 0\nmaterials 0\n"
               "sections 0\nmembers 0\nrestraints 0\nsprings 0\ncases 0\nsettlements 0\n"
-              "nodal_loads 0\nmember_loads 0\nself_weights 0\ncombinations 0\nunknowns 0\nend\n"
-              "checksum 17f9697b\n");
+              "nodal_loads 0\nmember_loads 0\nself_weights 0\ncombinations 0\nunknowns 0\n"
+              "units 0\nsource_bytes 0\nwarnings 0\nend\n"
+              "checksum 1427e073\n");
 }
 
 std::string ErrorOf(const std::string& text) {
@@ -184,17 +192,17 @@ TEST(InputFile, RefusalsSayWhy) {
         {"\n \n", "e' vuoto"},
         {"nodes 0\n", "non e' un file di input del solutore"},
         {"ORVANDIS-INPUT 1\nsource \"x\"\n", "versione 1 del formato, questo solutore legge la "
-                                             "versione 2"},
+                                             "versione 3"},
         {Sealed(good.substr(0, good.find("members"))),
          "riga 12: atteso \"members\", trovato \"checksum\""},
         {"ORVANDIS-INPUT", "troncato: manca versione dopo la riga 1"},
-        {Sealed(Unsealed(good) + "altro\n"), "riga 51: atteso \"checksum\", trovato \"altro\""},
-        {Sealed(good), "riga 52: testo dopo il checksum"},
-        {Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n"),
+        {Sealed(Unsealed(good) + "altro\n"), "riga 55: atteso \"checksum\", trovato \"altro\""},
+        {Sealed(good), "riga 56: testo dopo il checksum"},
+        {Sealed("ORVANDIS-INPUT 3\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n"),
          "riga 5: x non e' un numero: \"0,5\""},
-        {Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n"),
+        {Sealed("ORVANDIS-INPUT 3\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n"),
          "troppi elementi"},
-        {Sealed("ORVANDIS-INPUT 2\nsource \"x\ndialect"), "testo non chiuso"},
+        {Sealed("ORVANDIS-INPUT 3\nsource \"x\ndialect"), "testo non chiuso"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(ErrorOf(c.text).find(c.words), std::string::npos)
@@ -327,7 +335,7 @@ TEST(InputFile, StreamOfUnknownLengthIsReadLikeAFile) {
     EXPECT_EQ(ReadInputFile(in).model, model);
 
     PipeBuffer tooMany(
-        Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 99\n1 0 0\n"));
+        Sealed("ORVANDIS-INPUT 3\nsource \"x\"\ndialect \";\" \",\"\nnodes 99\n1 0 0\n"));
     std::istream tooManyIn(&tooMany);
     try {
         ReadInputFile(tooManyIn);
