@@ -11,19 +11,22 @@ generated with their envelopes. Goal for 1000x100: both stages together under 20
 Measure a Release build.
 
 Figures of 1000x100 (6 cases, 13 generated combinations and a hand-written one: 20 load states),
-on a 2-core machine shared with a load of 5 to 9, so that wall times were about twice the
+on a 2-core machine shared with a load of about 7, so that wall times were about four times the
 processor times:
 
-  load about 5:  preproc 0.66 s CPU, 142 MiB; solutore 18.99 s CPU (35.1 s wall), 1288 MiB;
-                 envelopes 7.7 s wall, risultati.txt 9.0 s, risultati.csv 10.3 s.
-  load about 9:  both stages 23.3 s CPU (47.1 s wall), 1289 MiB; frame_bench.py's 1000x100
-                 (4 load states) measured just after on the code before: 2.44 s CPU (4.9 s wall).
-  Where the time goes (perf, load about 9): 40 % in the kernel, copying and zeroing pages for
-  the 3.3 GB of reports (risultati.txt 1.72 GB, risultati.csv 1.38 GB, telaio.svg 216 MB: every
-  one of the 20 load states in full, then the envelopes); the envelope pass 9 % (the governing
-  choices at the stations), number formatting 12 %, the factorisation 4 %.
-The memory goal is met. The time goal is not, in wall time on this shared machine; the processor
-time is at it (19 to 23 s), most of it spent on the reports' size rather than on the envelopes.
+  before the merge with the report's heading, units and fixed notation (every state in full in
+  risultati.txt, one tall telaio.svg):
+                 preproc 0.66 s CPU, 142 MiB; solutore 18.99 s CPU, 1288 MiB (load about 5).
+  after it, every state in full in risultati.txt and one drawing per state:
+                 preproc 0.55 s CPU; solutore 22.77 s CPU (97.1 s wall), 1411 MiB;
+                 envelopes 13.6 s wall, risultati.txt 15.5 s, risultati.csv 30.6 s, the 14
+                 drawings of generated combinations about 20 s together.
+  with the generated combinations' full tables left out of risultati.txt (as now):
+                 preproc 0.82 s CPU; solutore 20.21 s CPU (78.7 s wall), 1411 MiB;
+                 risultati.txt 5.0 s wall, risultati.csv 17.9 s, the drawings as above.
+The memory goal is met. The processor time is at the time goal (about 21 s for both stages); the
+wall time on this shared machine is not, and most of it goes to writing the CSV and the drawings
+of the generated combinations, not to the envelopes.
 """
 
 import argparse
