@@ -77,13 +77,18 @@ TEST_F(PreprocessorTest, TheKindsOfActionAreEchoedAndHandedToTheSolver) {
     Put("portale.csv", kModel + "CASI\ncaso;tipo;categoria;psi2\nvento;Q;vento;0,1\n"
                                 "COMBINAZIONI_NTC\ntipo\nRARA\n");
     EXPECT_EQ(Run(), kModelReady) << Console();
-    const std::string report = Get(kModelReport);
+    // The report's lines end as the system ends them.
+    std::string report = Get(kModelReport);
+    std::erase(report, '\r');
     EXPECT_NE(report.find("\nCASI (1)\n"), std::string::npos) << report;
     EXPECT_NE(report.find("           Q       vento                      0.6"), std::string::npos)
         << report;
     EXPECT_NE(report.find("\nCOMBINAZIONI_NTC: RARA\n"), std::string::npos) << report;
-    std::ifstream in(directory_ / kInput, std::ios::binary);
-    const model::InputFile input = model::ReadInputFile(in);
+    const model::InputFile input = [&] {
+        // Closed before the next run, which replaces the file.
+        std::ifstream in(directory_ / kInput, std::ios::binary);
+        return model::ReadInputFile(in);
+    }();
     ASSERT_EQ(input.model.caseActions.size(), 1u);
     EXPECT_EQ(input.model.caseActions[0].psi2, 0.1);
     EXPECT_EQ(input.model.families.size(), 1u);
