@@ -22,16 +22,22 @@
 //   settlements <n>         then n lines: "<case>" node ux uy rz
 //   nodal_loads <n>         then n lines: "<case>" node Fx Fy Mz
 //   member_loads <n>        then n lines: "<case>" member kind direction qi qj a
-//                                 kind: distribuito | concentrato
+//                                 kind: distribuito | concentrato | coppia
 //                                 direction: locale | assiale | X | Y
 //   self_weights <n>        then n lines: "<case>" factor
 //   combinations <n>        then n lines: "<combination>" "<case>" coefficient
+//   thermal_expansion <n>   then n lines: alfa, one per material in order      (*)
+//   section_depths <n>      then n lines: h, one per section in order          (*)
+//   thermal_loads <n>       then n lines: "<case>" member dTu dTm              (*)
+//   stability <n>           then n lines: "<combination>" second_order (0/1)   (*)
 //   unknowns <count>        then one line per node, in the order of "nodes": the unknown
 //                           numbers of ux uy rz, -1 restrained, -2 no stiffness there
 //                           (see unknown_numbering.h); every number from 0 to count - 1
 //                           used once
 //   end
 //   checksum <crc32>
+//
+// (*) Only when the model has any: the file of a model without them is that of before.
 //
 // Items keep the user's ids and the order of the spreadsheet; every reference in the file
 // names an existing item (the preprocessor writes the file only for a model that passed its

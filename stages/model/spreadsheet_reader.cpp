@@ -349,21 +349,35 @@ bool ShearModulusFromPoisson(RowReader& row, std::size_t column, Material& mater
     return true;
 }
 
-// q_j of a distributed load, q_i when empty: a uniform load. A point load has none.
-bool EndIntensity(RowReader& row, std::size_t column, MemberLoad& load) {
-    if (load.kind == MemberLoadKind::kDistributed) {
-        load.qj = row.Number(column, Bound::kAny, load.qi);
-    } else if (row.Number(column, Bound::kAny, 0.0) != 0.0) {
-        row.Fault(column, "un carico concentrato non usa q_j (la forza e' q_i): lasciare la "
-                          "cella vuota o 0");
+// The direction of a load; a couple turns in the frame's plane and has none.
+bool Direction(RowReader& row, std::size_t column, MemberLoad& load) {
+    if (load.kind != MemberLoadKind::kCouple) {
+        load.direction = row.OneOf(column, kLoadDirections);
+    } else if (row.Filled(column)) {
+        row.Fault(column, "una coppia agisce nel piano del telaio e non ha direzione: lasciare "
+                          "la cella vuota");
     }
     return true;
 }
 
-// Where a point load stands; a distributed load has no such place, and a user who gave one
-// meant a load on part of the member, which this load is not.
+// q_j of a distributed load, q_i when empty: a uniform load. A point load or a couple has none.
+bool EndIntensity(RowReader& row, std::size_t column, MemberLoad& load) {
+    if (load.kind == MemberLoadKind::kDistributed) {
+        load.qj = row.Number(column, Bound::kAny, load.qi);
+    } else if (row.Number(column, Bound::kAny, 0.0) != 0.0) {
+        row.Fault(column, load.kind == MemberLoadKind::kPoint
+                              ? "un carico concentrato non usa q_j (la forza e' q_i): lasciare "
+                                "la cella vuota o 0"
+                              : "una coppia non usa q_j (la coppia e' q_i): lasciare la cella "
+                                "vuota o 0");
+    }
+    return true;
+}
+
+// Where a point load or a couple stands; a distributed load has no such place, and a user who
+// gave one meant a load on part of the member, which this load is not.
 bool PointPlace(RowReader& row, std::size_t column, MemberLoad& load) {
-    if (load.kind == MemberLoadKind::kPoint) {
+    if (load.kind != MemberLoadKind::kDistributed) {
         load.a = row.Number(column, Bound::kNotNegative);
     } else if (row.Number(column, Bound::kAny, 0.0) != 0.0) {
         row.Fault(column, "un carico distribuito agisce su tutta l'asta e non usa a: lasciare la "
@@ -455,13 +469,15 @@ const std::vector<SectionLayout>& Sections() {
              {"E", kRequired, Number<&Material::E, Bound::kUsablePositive>},
              {"G", Need::kAlternative, Number<&Material::G, Bound::kUsablePositive>},
              {"nu", Need::kAlternative, cell::ShearModulusFromPoisson},
-             {"gamma", kOptional, NumberOrZero<&Material::gamma, Bound::kNotNegative>}}),
+             {"gamma", kOptional, NumberOrZero<&Material::gamma, Bound::kNotNegative>},
+             {"alfa", kOptional, NumberOrZero<&Material::alfa, Bound::kUsableOrZero>}}),
         SectionOf<&Model::sections>(
             "SEZIONI", kRequiredSection, &SourcePlaces::sections,
             {{"id", kRequired, Id<&Section::id>},
              {"A", kRequired, Number<&Section::A, Bound::kUsablePositive>},
              {"I", kRequired, Number<&Section::I, Bound::kUsablePositive>},
-             {"As", kOptional, NumberOrZero<&Section::As, Bound::kUsableOrZero>}}),
+             {"As", kOptional, NumberOrZero<&Section::As, Bound::kUsableOrZero>},
+             {"h", kOptional, NumberOrZero<&Section::h, Bound::kUsableOrZero>}}),
         SectionOf<&Model::members>("ASTE", kRequiredSection, &SourcePlaces::members,
                                    {{"id", kRequired, Id<&Member::id>},
                                     {"nodo_i", kRequired, Id<&Member::nodeI>},
@@ -500,7 +516,7 @@ const std::vector<SectionLayout>& Sections() {
             {{"caso", kOptional, LoadCase<&MemberLoad::loadCase>},
              {"asta", kRequired, Id<&MemberLoad::member>},
              {"tipo", kRequired, cell::OneOf<&MemberLoad::kind, kMemberLoadKinds>},
-             {"direzione", kRequired, cell::OneOf<&MemberLoad::direction, kLoadDirections>},
+             {"direzione", kRequired, cell::Direction},
              {"q_i", kRequired, Number<&MemberLoad::qi, Bound::kAny>},
              {"q_j", kOptional, cell::EndIntensity},
              {"a", kOptional, cell::PointPlace}}),
@@ -513,6 +529,16 @@ const std::vector<SectionLayout>& Sections() {
             {{"nome", kRequired, cell::Name<&CombinationTerm::combination>},
              {"caso", kRequired, cell::Name<&CombinationTerm::loadCase>},
              {"coefficiente", kRequired, Number<&CombinationTerm::coefficient, Bound::kAny>}}),
+        SectionOf<&Model::thermalLoads>(
+            "CARICHI_TERMICI", kOptionalSection, &SourcePlaces::thermalLoads,
+            {{"caso", kOptional, LoadCase<&ThermalLoad::loadCase>},
+             {"asta", kRequired, Id<&ThermalLoad::member>},
+             {"dT", kOptional, NumberOrZero<&ThermalLoad::dTu, Bound::kAny>},
+             {"dT_facce", kOptional, NumberOrZero<&ThermalLoad::dTm, Bound::kAny>}}),
+        SectionOf<&Model::stability>(
+            "STABILITA", kOptionalSection, &SourcePlaces::stability,
+            {{"combinazione", kRequired, cell::Name<&StabilityRequest::combination>},
+             {"secondo_ordine", kOptional, Flag<&StabilityRequest::secondOrder>}}),
     };
     return sections;
 }

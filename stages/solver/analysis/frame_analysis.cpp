@@ -173,7 +173,14 @@ Resultant AppliedLoads(const Frame& frame, const LoadCase& c, double& magnitude)
         const double across = moments.transverse[0];
         const FrameNode& i = frame.nodes[m.nodeI];
         add(i.x, i.y, m.c * along - m.s * across, m.s * along + m.c * across,
-            moments.transverse[1]);
+            moments.transverse[1] + moments.couples[0]);
+        // A change of temperature loads nothing, but the forces it makes where the member is
+        // held are of this size.
+        if (c.span[n].strain != 0.0 || c.span[n].curvature != 0.0) {
+            const MemberProperties& p = m.properties;
+            magnitude += p.EA * std::abs(c.span[n].strain) +
+                         p.EI * std::abs(c.span[n].curvature) / p.length;
+        }
     }
     return r;
 }
