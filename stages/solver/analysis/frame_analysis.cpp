@@ -178,8 +178,8 @@ Resultant AppliedLoads(const Frame& frame, const LoadCase& c, double& magnitude)
         // held are of this size.
         if (c.span[n].strain != 0.0 || c.span[n].curvature != 0.0) {
             const MemberProperties& p = m.properties;
-            magnitude += p.EA * std::abs(c.span[n].strain) +
-                         p.EI * std::abs(c.span[n].curvature) / p.length;
+            magnitude +=
+                p.EA * std::abs(c.span[n].strain) + p.EI * std::abs(c.span[n].curvature) / p.length;
         }
     }
     return r;
