@@ -11,6 +11,9 @@
 namespace orv::solver {
 
 SpanLoad Analysis::LoadOn(std::size_t state, std::size_t member) const {
+    if (state >= frame.cases.size() + frame.combinations.size()) {
+        state = states[state].loadsOf;
+    }
     if (state < frame.cases.size()) {
         return frame.cases[state].span[member];
     }

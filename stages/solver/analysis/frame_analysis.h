@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solver/analysis/frame.h"
+#include "solver/analysis/stability_check.h"
 
 namespace orv::solver {
 
@@ -40,6 +41,8 @@ struct LoadState {
     EquilibriumCheck equilibrium;
     // |K u - f| / |f| of the solve; for a combination, of its superposed vectors.
     double residual = 0.0;
+    // A second-order state carries the loads of this state (its place among the states).
+    std::size_t loadsOf = 0;
 };
 
 struct Timing {
@@ -60,8 +63,10 @@ struct SolveRecord {
 
 struct Analysis {
     Frame frame;
-    std::vector<LoadState> states; // the cases, then the combinations
+    // The cases, then the combinations, then the P-Delta analyses asked for.
+    std::vector<LoadState> states;
     SolveRecord record;
+    std::vector<StabilityCheck> stability;
 
     // The span load of a member in a state (a combination's is the sum of its cases').
     SpanLoad LoadOn(std::size_t state, std::size_t member) const;
