@@ -16,8 +16,10 @@
 #include "solver/analysis/conditioning.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
+#include "solver/analysis/stability.h"
 #include "solver/reports/report_tables.h"
 #include "solver/reports/reports.h"
+#include "solver/reports/stability_report.h"
 #include "solver/reports/svg_drawing.h"
 
 namespace orv::solver {
@@ -76,9 +78,21 @@ void WriteResults(const fs::path& results, Analysis& analysis,
             {"scrittura di " + std::string(name),
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
     };
-    write(contract::kTextReport, [&](std::ostream& o) { WriteTextReport(analysis, tables, o); });
-    write(contract::kCsvReport, [&](std::ostream& o) { WriteCsvReport(analysis, tables, o); });
+    write(contract::kTextReport, [&](std::ostream& o) {
+        WriteTextReport(analysis, tables, o);
+        WriteStabilityText(analysis, o);
+    });
+    write(contract::kCsvReport, [&](std::ostream& o) {
+        WriteCsvReport(analysis, tables, o);
+        WriteStabilityCsv(analysis, o);
+    });
     write(contract::kDrawing, [&](std::ostream& o) { WriteDrawing(analysis, tables, o); });
+    for (const StabilityCheck& check : analysis.stability) {
+        if (check.compressed) {
+            write(BucklingDrawingName(check),
+                  [&](std::ostream& o) { WriteBucklingDrawing(analysis, check, o); });
+        }
+    }
     // Last, so that it records the time the others took.
     write(contract::kWorkRecord, [&](std::ostream& o) { WriteWorkRecord(analysis, o); });
     files.Commit();
@@ -106,6 +120,14 @@ void Summarise(const Analysis& analysis, const std::vector<StateTable>& tables,
         console.Say("  Spostamento massimo: " + Scientific(largest) + " al nodo " +
                     std::to_string(f.nodes[where->largestNode].id) +
                     (s.combination ? " (combinazione \"" : " (caso \"") + s.name + "\")");
+    }
+    for (const StabilityCheck& c : analysis.stability) {
+        console.Say("  Stabilita' di \"" + c.name + "\": alfa_cr = " +
+                    (c.compressed ? Scientific(c.alpha) : std::string("- (nessuna compressione)")) +
+                    ", verifica " + StabilityVerdict(c) +
+                    (c.secondOrder && !c.secondOrderProblem.empty()
+                         ? "; secondo ordine non eseguito: " + c.secondOrderProblem
+                         : ""));
     }
     console.Say("  Verifica di equilibrio: errore relativo massimo " + Scientific(worstError));
     console.Say("  Residuo massimo della soluzione: " + Scientific(worstResidual));
@@ -155,6 +177,7 @@ int Run(const fs::path& directory, const Console& console) {
         const std::size_t work =
             (frame.cases.size() + frame.combinations.size()) * frame.members.size();
         analysis = Analyse(std::move(frame), console.ProgressLines(work > kLongWork));
+        CheckStability(analysis, model.stability, console.ProgressLines(false));
     } catch (const MechanismError& e) {
         console.Fail(e.what());
         return kFrameMoves;

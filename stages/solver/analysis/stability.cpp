@@ -126,9 +126,9 @@ SecondOrder SolveSecondOrder(const Analysis& a, std::size_t state) {
             break;
         }
     }
-    // Reactions from the balance of each node, and equilibrium as P-Delta sees it: the loads and
-    // reactions moved sideways with their nodes (span loads with their i end); the shortening
-    // of members and its lever arm are beyond the theory.
+    // Reactions from the balance of each node, and equilibrium as P-Delta sees it: about the
+    // undeformed frame, with each member's couple of its axial force N over its ends' offset
+    // across it counted among the loads.
     std::vector<std::array<double, 3>> balance(f.nodes.size(), {0.0, 0.0, 0.0});
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
@@ -137,14 +137,17 @@ SecondOrder SolveSecondOrder(const Analysis& a, std::size_t state) {
             balance[member.nodeI][k] += global(k);
             balance[member.nodeJ][k] += global(3 + k);
         }
+        const Vector6 d = ToLocal(EndValues(s.displacements, member), member.c, member.s);
+        s.equilibrium.loads.mz -= N[m] * (d(4) - d(1));
     }
     s.reactions.assign(f.nodes.size(), {0.0, 0.0, 0.0});
     EquilibriumCheck& e = s.equilibrium;
-    e.loads = first.equilibrium.loads;
+    e.loads.fx = first.equilibrium.loads.fx;
+    e.loads.fy = first.equilibrium.loads.fy;
+    e.loads.mz += first.equilibrium.loads.mz;
     double magnitude = 0.0;
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
         const FrameNode& node = f.nodes[n];
-        const auto& u = s.displacements[n];
         for (int k = 0; k < 3; ++k) {
             if (node.restrained[k] || node.spring[k] != 0.0) {
                 s.reactions[n][k] = balance[n][k] - nodal[n][k];
@@ -153,19 +156,13 @@ SecondOrder SolveSecondOrder(const Analysis& a, std::size_t state) {
         const auto& r = s.reactions[n];
         e.reactions.fx += r[kUx];
         e.reactions.fy += r[kUy];
-        e.reactions.mz += r[kRz] + (node.x + u[kUx]) * r[kUy] - node.y * r[kUx];
-        e.loads.mz += u[kUx] * nodal[n][kUy];
+        e.reactions.mz += r[kRz] + node.x * r[kUy] - node.y * r[kUx];
         magnitude +=
             std::abs(r[kUx]) + std::abs(r[kUy]) + std::abs(nodal[n][kUx]) + std::abs(nodal[n][kUy]);
     }
     for (std::size_t m = 0; m < f.members.size(); ++m) {
-        const FrameMember& member = f.members[m];
-        const LoadMoments moments = MomentsOf(a.LoadOn(state, m), member.properties.length);
-        const double fx = member.c * moments.axial[0] - member.s * moments.transverse[0];
-        const double fy = member.s * moments.axial[0] + member.c * moments.transverse[0];
-        const auto& u = s.displacements[member.nodeI];
-        e.loads.mz += u[kUx] * fy;
-        magnitude += std::abs(fx) + std::abs(fy);
+        const LoadMoments moments = MomentsOf(a.LoadOn(state, m), f.members[m].properties.length);
+        magnitude += std::abs(moments.axial[0]) + std::abs(moments.transverse[0]);
     }
     const double size = f.Size() > 0.0 ? f.Size() : 1.0;
     const double worst =

@@ -36,7 +36,7 @@ TEST(Stability, PDeltaTipDeflectionOfACantileverIsTheClosedForm) {
     // The base takes H and the moment of both loads on the deformed column.
     EXPECT_NEAR(Reaction(a, 1, check.secondOrderState)[kRz], Hx * kH + P * expected,
                 1e-6 * Hx * kH);
-    EXPECT_LT(second.equilibrium.relativeError, 1e-9);
+    EXPECT_LT(second.equilibrium.relativeError, 1e-12);
     const double Pcr = 3.14159265358979323846 * 3.14159265358979323846 * kEI / (4 * kH * kH);
     EXPECT_NEAR(check.alpha, Pcr / P, 1e-6 * Pcr / P);
 }

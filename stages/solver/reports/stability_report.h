@@ -1,0 +1,25 @@
+// The stability checks in the reports: the section STABILITA of risultati.txt and of
+// risultati.csv (combinazione;alfa_cr;verifica), and the drawing of each buckled shape
+// (telaio_instabilita_<name>.svg). A model without checks writes none of them.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "solver/analysis/frame_analysis.h"
+
+namespace orv::solver {
+
+// The code's verdict on alpha_cr: "ok" (>= 10), "secondo_ordine" (1 < alpha_cr < 10) or
+// "instabile" (<= 1).
+std::string StabilityVerdict(const StabilityCheck& check);
+
+void WriteStabilityText(const Analysis& analysis, std::ostream& out);
+void WriteStabilityCsv(const Analysis& analysis, std::ostream& out);
+
+// The file name of a check's drawing, its name made safe for any file system.
+std::string BucklingDrawingName(const StabilityCheck& check);
+// The frame and its buckled shape, alpha_cr in the title.
+void WriteBucklingDrawing(const Analysis& analysis, const StabilityCheck& check, std::ostream& out);
+
+} // namespace orv::solver
