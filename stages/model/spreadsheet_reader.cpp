@@ -597,7 +597,7 @@ class SectionReader {
         }
         if (const SectionLayout* layout = FindSection(row.cells[0])) {
             Start(*layout, row);
-        } else if (LooksLikeSectionName(row) && (!layout_ || headerRead_)) {
+        } else if (LooksLikeSectionName(row) && (!layout_ || headerRead_) && !NameAlone()) {
             faults_.Add(row.line, 1,
                         "sezione sconosciuta \"" + Shown(row.cells[0]) + "\"; le sezioni sono " +
                             SectionList());
@@ -623,6 +623,20 @@ class SectionReader {
     }
 
   private:
+    // Whether the first cell is a name that makes a whole row (a stability check's combination),
+    // not a section's.
+    bool NameAlone() const {
+        if (!layout_ || !headerRead_) {
+            return false;
+        }
+        for (std::size_t k = 0; k < cellOfColumn_.size(); ++k) {
+            if (cellOfColumn_[k] == 0) {
+                return layout_->columns[k].name == "combinazione";
+            }
+        }
+        return false;
+    }
+
     void Skip() {
         layout_ = nullptr;
         skipping_ = true;

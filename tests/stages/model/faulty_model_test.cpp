@@ -323,6 +323,7 @@ TEST(FaultyModel, ThermalLoadsCouplesAndStabilityChecksArePlaced) {
                               "STABILITA\ncombinazione;secondo_ordine\n"           // 23, 24
                               "G;1\n";                                             // 25
     EXPECT_EQ(AllFaults(sound), "");
+    EXPECT_EQ(AllFaults(Replaced("G;1\n", "G;\n", sound)), "") << "a name alone is a row";
     const FaultCase cases[] = {
         {Replaced("1;210;80;1e-5", "1;210;80;", sound),
          "riga 22, colonna 3: il carico termico dell'asta 1 richiede il coefficiente di "
