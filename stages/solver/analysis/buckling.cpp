@@ -89,6 +89,10 @@ struct LinearBuckling {
     Eigen::VectorXd phi;
 };
 
+// The linear problem only starts the exact one, whose inverse iteration sharpens the vector:
+// a few digits of it are enough.
+constexpr double kLanczosTolerance = 1e-6;
+
 LinearBuckling SolveLinear(const StabilityMatrices& m, const Factorization& ldlt) {
     const Eigen::Index n = m.stiffness.rows();
     LinearBuckling out;
@@ -101,9 +105,9 @@ LinearBuckling SolveLinear(const StabilityMatrices& m, const Factorization& ldlt
         FactorisedStiffness b(m.stiffness, ldlt);
         Spectra::SymGEigsSolver<NegatedProduct, FactorisedStiffness,
                                 Spectra::GEigsMode::RegularInverse>
-            eigs(a, b, 1, std::min<Eigen::Index>(n, 24));
+            eigs(a, b, 1, std::min<Eigen::Index>(n, 12));
         eigs.init();
-        eigs.compute(Spectra::SortRule::LargestAlge, 1000, 1e-12);
+        eigs.compute(Spectra::SortRule::LargestAlge, 1000, kLanczosTolerance);
         if (eigs.info() != Spectra::CompInfo::Successful) {
             throw ModelError("la ricerca del moltiplicatore critico non converge.");
         }
@@ -143,7 +147,7 @@ class EnergyAlongAlpha {
         double energy = springs_;
         for (std::size_t n = 0; n < local_.size(); ++n) {
             const MemberProperties& p = frame_.members[n].properties;
-            energy += local_[n].dot(StiffnessUnderAxialForce(p, alpha * N_[n]) * local_[n]);
+            energy += EnergyUnderAxialForce(p, alpha * N_[n], local_[n]);
         }
         return energy;
     }

@@ -66,11 +66,7 @@ Matrix6 FromNatural(const Eigen::Matrix2d& natural, double string, double axial,
 
 } // namespace
 
-bool ShearHolds(const MemberProperties& p, double N) {
-    return 1.0 + N * p.shearCompliance > 0.0;
-}
-
-Matrix6 StiffnessUnderAxialForce(const MemberProperties& p, double N) {
+Eigen::Matrix2d NaturalStiffness(const MemberProperties& p, double N) {
     const double L = p.length;
     const double psi = 1.0 + N * p.shearCompliance;
     const FlexibilityFunctions f = Functions(-N * L * L / (p.EI * psi));
@@ -78,7 +74,20 @@ Matrix6 StiffnessUnderAxialForce(const MemberProperties& p, double N) {
     Eigen::Matrix2d flexibility;
     flexibility << L / p.EI * f.a + shear, -L / p.EI * f.b + shear, -L / p.EI * f.b + shear,
         L / p.EI * f.a + shear;
-    return FromNatural(Released(flexibility, p), N / L, p.EA / L, L);
+    return Released(flexibility, p);
+}
+
+Matrix6 StiffnessUnderAxialForce(const MemberProperties& p, double N) {
+    return FromNatural(NaturalStiffness(p, N), N / p.length, p.EA / p.length, p.length);
+}
+
+double EnergyUnderAxialForce(const MemberProperties& p, double N, const Vector6& d) {
+    const double L = p.length;
+    const double chord = (d(4) - d(1)) / L;
+    const Eigen::Vector2d rotations(d(2) - chord, d(5) - chord);
+    const double stretch = d(3) - d(0);
+    return rotations.dot(NaturalStiffness(p, N) * rotations) + N * L * chord * chord +
+           p.EA / L * stretch * stretch;
 }
 
 Matrix6 GeometricStiffness(const MemberProperties& p) {

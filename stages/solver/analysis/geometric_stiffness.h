@@ -19,10 +19,13 @@ namespace orv::solver {
 // it is the first-order member's.
 Matrix6 StiffnessUnderAxialForce(const MemberProperties& properties, double N);
 
+// d^T K d for the stiffness under N, without forming K.
+double EnergyUnderAxialForce(const MemberProperties& properties, double N, const Vector6& d);
+
+// The end moments from the end rotations against the chord, under N, hinges released.
+Eigen::Matrix2d NaturalStiffness(const MemberProperties& properties, double N);
+
 // d K / d N at N = 0: the geometric stiffness per unit of axial force.
 Matrix6 GeometricStiffness(const MemberProperties& properties);
-
-// Whether the member can still stand the compression -N in shear: 1 - P / (G As) > 0.
-bool ShearHolds(const MemberProperties& properties, double N);
 
 } // namespace orv::solver

@@ -26,6 +26,12 @@ TEST_P(MemberUnderAxialForce, IsTheFirstOrderMemberAtZeroAndChangesAsItsGeometri
     // enough to leave the closed forms on either side.
     const double Pe = kPi * kPi * kEI / (p.length * p.length);
     const Matrix6 kg = GeometricStiffness(p);
+    Vector6 d;
+    d << 0.3, -0.2, 0.05, 0.1, 0.4, -0.07;
+    for (const double N : {-0.7 * Pe, -0.01 * Pe, 0.5 * Pe}) {
+        const double energy = d.dot(StiffnessUnderAxialForce(p, N) * d);
+        EXPECT_NEAR(EnergyUnderAxialForce(p, N, d), energy, 1e-12 * std::abs(energy)) << N;
+    }
     for (const double dN : {1e-3 * Pe, 0.02 * Pe}) {
         const Matrix6 slope =
             (StiffnessUnderAxialForce(p, dN) - StiffnessUnderAxialForce(p, -dN)) / (2 * dN);
