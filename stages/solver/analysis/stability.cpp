@@ -1,6 +1,7 @@
 #include "solver/analysis/stability.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "solver/analysis/buckling.h"
@@ -201,6 +202,7 @@ void CheckStability(Analysis& analysis, const std::vector<model::StabilityReques
                              "\" non e' un caso di carico ne' una combinazione.");
         }
         progress.step("Moltiplicatore critico di \"" + request.combination + "\"");
+        const auto start = std::chrono::steady_clock::now();
         StabilityCheck check;
         check.name = request.combination;
         check.state = state;
@@ -224,6 +226,9 @@ void CheckStability(Analysis& analysis, const std::vector<model::StabilityReques
                 analysis.states.push_back(std::move(second.state));
             }
         }
+        analysis.record.timings.push_back(
+            {"stabilita' di \"" + request.combination + "\"",
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
         analysis.stability.push_back(std::move(check));
     }
 }
