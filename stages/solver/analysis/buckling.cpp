@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "solver/analysis/geometric_stiffness.h"
 
@@ -222,6 +223,25 @@ std::vector<std::array<double, 3>> Shape(const Frame& frame, const Eigen::Vector
     return shape;
 }
 
+// The least multiplier at which a member hinged at both ends buckles between them, and the
+// member; infinite and -1 without one in compression.
+std::pair<double, int> HingedMembersAlone(const Frame& frame, const std::vector<double>& N) {
+    constexpr double kPi = 3.14159265358979323846;
+    std::pair<double, int> least(std::numeric_limits<double>::infinity(), -1);
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        const MemberProperties& p = frame.members[n].properties;
+        if (!(N[n] < 0.0) || !p.hingeI || !p.hingeJ) {
+            continue;
+        }
+        const double euler = kPi * kPi * p.EI / (p.length * p.length);
+        const double alpha = euler / (1.0 + euler * p.shearCompliance) / -N[n];
+        if (alpha < least.first) {
+            least = {alpha, static_cast<int>(n)};
+        }
+    }
+    return least;
+}
+
 } // namespace
 
 std::vector<double> AxialForces(const LoadState& state) {
@@ -268,9 +288,19 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
         }));
     result.compressed =
         std::any_of(N.begin(), N.end(), [largest](double n) { return n < -1e-12 * largest; });
-    if (!result.compressed || frame.unknowns == 0) {
-        result.compressed = false;
+    if (!result.compressed) {
         return result;
+    }
+    const auto [alone, member] = HingedMembersAlone(frame, N);
+    const auto takeMemberAlone = [&, alone = alone, member = member] {
+        result.alpha = alone;
+        result.member = member;
+        result.shape.assign(frame.nodes.size(), {0.0, 0.0, 0.0});
+        return result;
+    };
+    if (frame.unknowns == 0) {
+        result.compressed = member >= 0;
+        return result.compressed ? takeMemberAlone() : result;
     }
     const StabilityMatrices m = AssembleStabilityMatrices(frame, N);
     Factorization ldlt;
@@ -279,8 +309,8 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
     const LinearBuckling linear = SolveLinear(m, ldlt);
     result.linearAlpha = linear.alpha;
     if (!std::isfinite(linear.alpha)) {
-        result.compressed = false;
-        return result;
+        result.compressed = member >= 0;
+        return result.compressed ? takeMemberAlone() : result;
     }
     Eigen::VectorXd phi = linear.phi.normalized();
     double alpha = RayleighRoot(EnergyAlongAlpha(frame, N, phi), linear.alpha);
@@ -298,6 +328,9 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
         if (done) {
             break;
         }
+    }
+    if (alone < alpha) {
+        return takeMemberAlone();
     }
     result.alpha = alpha;
     result.shape = Shape(frame, phi);

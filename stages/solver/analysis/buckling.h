@@ -7,7 +7,8 @@
 // exact members: alpha is the root of phi^T K(alpha) phi = 0, with K(alpha) the stiffness of the
 // members under alpha N, and phi is improved by inverse iteration with K(alpha), until alpha
 // settles. A member's axial force is the mean of its ends' (the same along it unless loaded
-// along its axis).
+// along its axis). A member hinged at both ends has no unknowns of its own bending: its buckling
+// between its ends (Euler's, with Engesser's shear) is taken on its own.
 #pragma once
 
 #include <array>
@@ -27,6 +28,9 @@ struct CriticalMultiplier {
     double linearAlpha = std::numeric_limits<double>::infinity();
     // Global displacements of each node, the largest translation 1.
     std::vector<std::array<double, 3>> shape;
+    // The place in Frame::members of a member hinged at both ends that buckles alone between
+    // them first (its nodes do not move), or -1.
+    int member = -1;
 };
 
 // Axial force of each member (tension positive), the mean of its ends'.

@@ -212,6 +212,7 @@ void CheckStability(Analysis& analysis, const std::vector<model::StabilityReques
         check.compressed = critical.compressed;
         check.alpha = critical.alpha;
         check.shape = critical.shape;
+        check.member = critical.member;
         if (request.secondOrder && check.compressed && check.alpha <= 1.0) {
             check.secondOrderProblem = "alfa_cr <= 1: la struttura e' instabile sotto questi "
                                        "carichi, l'analisi del secondo ordine non ha soluzione";

@@ -68,6 +68,11 @@ void WriteStabilityText(const Analysis& analysis, std::ostream& out) {
     for (const StabilityCheck& c : analysis.stability) {
         out << "  \"" << c.name << "\";" << (c.compressed ? AlphaText(c) : "-") << ";"
             << StabilityVerdict(c) << "\n      " << VerdictWords(c) << "\n";
+        if (c.member >= 0) {
+            out << "      forma critica: l'asta "
+                << std::to_string(analysis.frame.members[static_cast<std::size_t>(c.member)].id)
+                << ", incernierata ai due estremi, si inflette da sola fra le sue cerniere\n";
+        }
         if (!c.secondOrder) {
             continue;
         }
@@ -172,13 +177,20 @@ void WriteBucklingDrawing(const Analysis& analysis, const StabilityCheck& check,
         const double chord = (d(4) - d(1)) / L;
         const double ri = m.properties.hingeI ? chord : d(2);
         const double rj = m.properties.hingeJ ? chord : d(5);
+        // The member that buckles alone bends as a half sine between its unmoved ends.
+        const double alone =
+            &m == &f.members[static_cast<std::size_t>(std::max(check.member, 0))] &&
+                    check.member >= 0
+                ? amplitude
+                : 0.0;
         out << "<polyline points=\"";
         for (int k = 0; k <= kPieces; ++k) {
             const double t = static_cast<double>(k) / kPieces;
             const double u = d(0) + (d(3) - d(0)) * t;
             const double v = d(1) * (1 - 3 * t * t + 2 * t * t * t) +
                              ri * L * (t - 2 * t * t + t * t * t) +
-                             d(4) * (3 * t * t - 2 * t * t * t) + rj * L * (t * t * t - t * t);
+                             d(4) * (3 * t * t - 2 * t * t * t) + rj * L * (t * t * t - t * t) +
+                             alone * std::sin(3.14159265358979323846 * t);
             const double x = f.nodes[m.nodeI].x + m.c * (t * L + u) - m.s * v;
             const double y = f.nodes[m.nodeI].y + m.s * (t * L + u) + m.c * v;
             out << (k == 0 ? "" : " ") << X(x) << "," << Y(y);

@@ -99,6 +99,23 @@ INSTANTIATE_TEST_SUITE_P(Columns, ColumnBuckling,
                                            ColumnCase{"pin-ended", false, true, 1e-6},
                                            ColumnCase{"pin-ended, Engesser", true, true, 1e-4}));
 
+TEST(Buckling, AMemberHingedAtBothEndsBucklesAloneBetweenThem) {
+    const double H = 4.0, P = 1000.0;
+    ModelBuilder b;
+    // A propped cantilever beside it holds the top sideways.
+    b.Node(1, 0, 0).Node(2, 0, H).Node(3, 3, 0);
+    b.Member(1, 1, 2, true, true).Member(2, 3, 2);
+    b.Support(1, 1, 1, 0).Support(3, 1, 1, 1);
+    b.NodalLoad("1", 2, 0, -P, 0);
+    const Analysis a = Solve(b);
+    const CriticalMultiplier cr = FindCriticalMultiplier(a.frame, AxialForces(a.states[0]));
+    const double Pe = kPi * kPi * kEI / (H * H);
+    const double N = -AxialForces(a.states[0])[MemberIndex(a, 1)];
+    ASSERT_TRUE(cr.compressed);
+    EXPECT_NEAR(cr.alpha, Pe / (1 + Pe / kGAs) / N, 1e-12 * Pe / N);
+    EXPECT_EQ(cr.member, static_cast<int>(MemberIndex(a, 1)));
+}
+
 TEST(Buckling, PortalSwayAgainstADenseSolveOfTheSameMatrices) {
     ModelBuilder b = Portal(kE);
     b.NodalLoad("vento", 2, 0, -500, 0).NodalLoad("vento", 3, 0, -500, 0);
