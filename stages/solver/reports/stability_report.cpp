@@ -86,7 +86,10 @@ void WriteStabilityText(const Analysis& analysis, std::ostream& out) {
                 << Scientific(c.swayAmplification) << "\n";
         }
     }
-    out << "  P-Delta: sforzi normali iterati fino a variare meno di 1e-9 volte il massimo.\n";
+    if (std::any_of(analysis.stability.begin(), analysis.stability.end(),
+                    [](const StabilityCheck& c) { return c.secondOrder; })) {
+        out << "  P-Delta: sforzi normali iterati fino a variare meno di 1e-9 volte il massimo.\n";
+    }
 }
 
 void WriteStabilityCsv(const Analysis& analysis, std::ostream& out) {
