@@ -543,7 +543,8 @@ void ReadThermalAndStability(Reader& r, Model& m) {
 
 } // namespace
 
-void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out) {
+void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out,
+                    const PreprocessorNotes& notes) {
     Writer w(out);
     w.Word(kMagic).Int(kInputFileVersion).End();
     w.Word("source").Text(model.sourceFile).End();
@@ -601,11 +602,20 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     for (const CombinationTerm& t : model.combinations) {
         w.Text(t.combination).Text(t.loadCase).Number(t.coefficient).End();
     }
-    WriteThermalAndStability(model, w);
     w.Word("unknowns").Int(unknowns.count).End();
     for (const std::array<int, 3>& u : unknowns.ofNode) {
         w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
     }
+    w.Heading("units", model.units.size());
+    for (const Units& u : model.units) {
+        w.Text(u.force).Text(u.length).End();
+    }
+    w.Word("source_bytes").Int(static_cast<long long>(notes.sourceBytes)).End();
+    w.Heading("warnings", notes.warnings.size());
+    for (const std::string& warning : notes.warnings) {
+        w.Text(warning).End();
+    }
+    WriteThermalAndStability(model, w);
     w.Word("end").End();
     w.Seal();
 }
@@ -665,8 +675,13 @@ InputFile ReadInputFile(std::istream& in) {
     ReadItems(r, "combinations", m.combinations, [&r] {
         return CombinationTerm{r.Text("combinazione"), r.Text("caso"), r.Number("coefficiente")};
     });
-    ReadThermalAndStability(r, m);
     file.unknowns = ReadUnknowns(r, m.nodes.size());
+    ReadItems(r, "units", m.units, [&r] { return Units{r.Text("forza"), r.Text("lunghezza")}; });
+    r.Expect("source_bytes");
+    file.notes.sourceBytes = static_cast<std::uint64_t>(
+        r.Int("dimensione del modello", 0, std::numeric_limits<long long>::max()));
+    ReadItems(r, "warnings", file.notes.warnings, [&r] { return r.Text("avviso"); });
+    ReadThermalAndStability(r, m);
     r.Expect("end");
     r.Expect(kSealWord);
     r.Word("il valore del checksum"); // checked with the whole file above

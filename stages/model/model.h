@@ -156,6 +156,15 @@ struct SpreadsheetDialect {
     friend bool operator==(const SpreadsheetDialect&, const SpreadsheetDialect&) = default;
 };
 
+// The names of the units the model's numbers are in, as the user wrote them ("kN", "m"); they
+// only label the reports.
+struct Units {
+    std::string force;
+    std::string length;
+
+    friend bool operator==(const Units&, const Units&) = default;
+};
+
 // A change of temperature of one member in one load case: dTu uniform, dTm the face on the
 // positive local y side warmer than the other by that much.
 struct ThermalLoad {
@@ -194,6 +203,9 @@ struct Model {
 
     // Load case names in the order they first appear in the spreadsheet.
     std::vector<std::string> loadCases;
+
+    // At most one row (UNITA); none: the reports say "unita' del modello".
+    std::vector<Units> units;
 
     std::vector<ThermalLoad> thermalLoads;
     std::vector<StabilityRequest> stability;

@@ -529,6 +529,9 @@ const std::vector<SectionLayout>& Sections() {
             {{"nome", kRequired, cell::Name<&CombinationTerm::combination>},
              {"caso", kRequired, cell::Name<&CombinationTerm::loadCase>},
              {"coefficiente", kRequired, Number<&CombinationTerm::coefficient, Bound::kAny>}}),
+        SectionOf<&Model::units>("UNITA", kOptionalSection, &SourcePlaces::units,
+                                 {{"forza", kRequired, cell::Name<&Units::force>},
+                                  {"lunghezza", kRequired, cell::Name<&Units::length>}}),
         SectionOf<&Model::thermalLoads>(
             "CARICHI_TERMICI", kOptionalSection, &SourcePlaces::thermalLoads,
             {{"caso", kOptional, LoadCase<&ThermalLoad::loadCase>},

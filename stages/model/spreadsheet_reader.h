@@ -3,7 +3,7 @@
 //
 // A section starts with a row whose first cell is its name (NODI, MATERIALI, SEZIONI, ASTE,
 // VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI,
-// CARICHI_TERMICI, STABILITA); the
+// UNITA, CARICHI_TERMICI, STABILITA); the
 // next row names its columns, in any order and case; data rows follow up to the next section.
 // Rows whose first cell begins with "#" are comments; rows of empty cells are skipped.
 //
@@ -22,6 +22,7 @@
 //                   q_j (empty: q_i), a
 //   PESO_PROPRIO    caso, fattore
 //   COMBINAZIONI    nome, caso, coefficiente
+//   UNITA           forza, lunghezza (names of the units, one row: kN;m)
 //   CARICHI_TERMICI caso, asta, dT (uniform change), dT_facce (positive y face warmer by)
 //   STABILITA       combinazione (a case or a combination), secondo_ordine (0/1, optional)
 //
@@ -71,7 +72,7 @@ struct SectionPlaces {
 
 struct SourcePlaces {
     SectionPlaces nodes, materials, sections, members, restraints, springs, settlements, nodalLoads,
-        memberLoads, selfWeights, combinations, thermalLoads, stability;
+        memberLoads, selfWeights, combinations, units, thermalLoads, stability;
 };
 
 struct SpreadsheetRead {

@@ -23,7 +23,15 @@ struct Resultant {
 struct EquilibriumCheck {
     Resultant loads;
     Resultant reactions;
-    // |loads + reactions| over the size of the forces involved (moments over the model's size).
+    // The forces the error is measured against, moments counted over the frame's reach (the
+    // largest coordinate or extent): applied forces and couples, reactions, the largest member
+    // end action and the largest the settlements alone cause in the members they move. So a
+    // state whose loads and reactions are all zero (a settlement of a statically determinate
+    // support, two opposite couples) still has the scale of its own forces.
+    double scale = 0.0;
+    // Moments are divided by this to compare with forces.
+    double reach = 1.0;
+    // |loads + reactions| over the scale.
     double relativeError = 0.0;
 };
 
@@ -68,6 +76,9 @@ struct Analysis {
     SolveRecord record;
     std::vector<StabilityCheck> stability;
 
+    // The case or combination whose loads a state carries: itself, or for a P-Delta state the
+    // state it was made from.
+    std::size_t LoadsOf(std::size_t state) const;
     // The span load of a member in a state (a combination's is the sum of its cases').
     SpanLoad LoadOn(std::size_t state, std::size_t member) const;
     // The member's end displacements in local axes, from its nodes'.
@@ -83,5 +94,11 @@ struct Progress {
 // Throws ModelError for a model it cannot analyse, ill-conditioned models beyond solving among
 // them, and MechanismError for a frame that is free to move.
 Analysis Analyse(Frame frame, const Progress& progress = {});
+
+// The measures of the equilibrium check, for analyses that make states of their own: the length
+// moments are divided by, a force-like size of a member's end actions, and the error.
+double Reach(const Frame& frame);
+double LargestEndAction(const Vector6& f, double reach);
+double RelativeError(const EquilibriumCheck& e);
 
 } // namespace orv::solver

@@ -129,7 +129,12 @@ SecondOrder SolveSecondOrder(const Analysis& a, std::size_t state) {
     }
     // Reactions from the balance of each node, and equilibrium as P-Delta sees it: about the
     // undeformed frame, with each member's couple of its axial force N over its ends' offset
-    // across it counted among the loads.
+    // across it counted among the loads. The scale: the first-order state's, these couples, the
+    // largest end action and the reactions.
+    EquilibriumCheck& e = s.equilibrium;
+    e.reach = Reach(f);
+    e.scale = first.equilibrium.scale;
+    double largestEnd = 0.0;
     std::vector<std::array<double, 3>> balance(f.nodes.size(), {0.0, 0.0, 0.0});
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
@@ -139,14 +144,16 @@ SecondOrder SolveSecondOrder(const Analysis& a, std::size_t state) {
             balance[member.nodeJ][k] += global(3 + k);
         }
         const Vector6 d = ToLocal(EndValues(s.displacements, member), member.c, member.s);
-        s.equilibrium.loads.mz -= N[m] * (d(4) - d(1));
+        const double couple = N[m] * (d(4) - d(1));
+        e.loads.mz -= couple;
+        e.scale += std::abs(couple) / e.reach;
+        largestEnd = std::max(largestEnd, LargestEndAction(s.endForces[m], e.reach));
     }
+    e.scale += largestEnd;
     s.reactions.assign(f.nodes.size(), {0.0, 0.0, 0.0});
-    EquilibriumCheck& e = s.equilibrium;
     e.loads.fx = first.equilibrium.loads.fx;
     e.loads.fy = first.equilibrium.loads.fy;
     e.loads.mz += first.equilibrium.loads.mz;
-    double magnitude = 0.0;
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
         const FrameNode& node = f.nodes[n];
         for (int k = 0; k < 3; ++k) {
@@ -158,18 +165,9 @@ SecondOrder SolveSecondOrder(const Analysis& a, std::size_t state) {
         e.reactions.fx += r[kUx];
         e.reactions.fy += r[kUy];
         e.reactions.mz += r[kRz] + node.x * r[kUy] - node.y * r[kUx];
-        magnitude +=
-            std::abs(r[kUx]) + std::abs(r[kUy]) + std::abs(nodal[n][kUx]) + std::abs(nodal[n][kUy]);
+        e.scale += std::abs(r[kUx]) + std::abs(r[kUy]) + std::abs(r[kRz]) / e.reach;
     }
-    for (std::size_t m = 0; m < f.members.size(); ++m) {
-        const LoadMoments moments = MomentsOf(a.LoadOn(state, m), f.members[m].properties.length);
-        magnitude += std::abs(moments.axial[0]) + std::abs(moments.transverse[0]);
-    }
-    const double size = f.Size() > 0.0 ? f.Size() : 1.0;
-    const double worst =
-        std::max({std::abs(e.loads.fx + e.reactions.fx), std::abs(e.loads.fy + e.reactions.fy),
-                  std::abs(e.loads.mz + e.reactions.mz) / size});
-    e.relativeError = magnitude > 0.0 ? worst / magnitude : worst;
+    e.relativeError = RelativeError(e);
     s.residual = first.residual;
     return out;
 }

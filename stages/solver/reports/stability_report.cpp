@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "solver/reports/number_format.h"
+#include "solver/reports/text_columns.h"
 
 namespace orv::solver {
 namespace {
+
+// Digits of alpha_cr and of the sway amplification in the text report.
+constexpr int kStabilitySignificant = 5;
 
 // alpha_cr as the reports print it; nothing where no member is compressed.
 std::string AlphaText(const StabilityCheck& check, char mark = '.') {
@@ -63,29 +67,62 @@ void WriteStabilityText(const Analysis& analysis, std::ostream& out) {
            "amplificazione degli effetti dello spostamento laterale per 1/(1 - 1/alfa_cr) con\n"
            "3 <= alfa_cr < 10); con alfa_cr <= 1 il telaio e' instabile.\n"
            "Aste esatte (funzioni di stabilita' con la deformabilita' a taglio); lo sforzo\n"
-           "normale di un'asta e' la media di quelli ai suoi estremi.\n\n"
-        << "  combinazione;alfa_cr;verifica\n";
+           "normale di un'asta e' la media di quelli ai suoi estremi.\n"
+           "Amplificazione P-Delta: spostamento laterale massimo del secondo ordine su quello\n"
+           "del primo, nello stesso nodo.\n";
+    // The names left-aligned in a column as wide as the longest, the numbers each with its own
+    // significant digits: alpha_cr of one check says nothing about the digits of another's.
+    std::size_t nameWidth = std::string("combinazione").size();
     for (const StabilityCheck& c : analysis.stability) {
-        out << "  \"" << c.name << "\";" << (c.compressed ? AlphaText(c) : "-") << ";"
-            << StabilityVerdict(c) << "\n      " << VerdictWords(c) << "\n";
+        nameWidth = std::max(nameWidth, c.name.size() + 2);
+    }
+    const auto nameCell = [&](std::string& line, const std::string& name) {
+        line += "  " + name + std::string(nameWidth - name.size(), ' ');
+    };
+    const auto figure = [](std::string& line, double value) {
+        Number(line, value, FixedFormat(value, kStabilitySignificant));
+    };
+    std::string table = "\nMOLTIPLICATORI CRITICI (alfa_cr, amplificazione: numeri puri)\n";
+    nameCell(table, "combinazione");
+    // Two spaces more before the verdict, which may fill its column.
+    Cell(table, "alfa_cr");
+    table += "  ";
+    Cell(table, "verifica");
+    Cell(table, "amplific.");
+    table += '\n';
+    std::string notes;
+    for (const StabilityCheck& c : analysis.stability) {
+        const std::string quoted = "\"" + c.name + "\"";
+        nameCell(table, quoted);
+        if (c.compressed) {
+            figure(table, c.alpha);
+        } else {
+            Cell(table, "-");
+        }
+        table += "  ";
+        Cell(table, StabilityVerdict(c));
+        if (c.secondOrder && c.secondOrderProblem.empty()) {
+            figure(table, c.swayAmplification);
+        } else {
+            Cell(table, "-");
+        }
+        table += '\n';
+        notes += "  " + quoted + ": " + VerdictWords(c) + "\n";
         if (c.member >= 0) {
-            out << "      forma critica: l'asta "
-                << std::to_string(analysis.frame.members[static_cast<std::size_t>(c.member)].id)
-                << ", incernierata ai due estremi, si inflette da sola fra le sue cerniere\n";
+            notes += "      forma critica: l'asta " +
+                     std::to_string(analysis.frame.members[static_cast<std::size_t>(c.member)].id) +
+                     ", incernierata ai due estremi, si inflette da sola fra le sue cerniere\n";
         }
         if (!c.secondOrder) {
             continue;
         }
-        if (!c.secondOrderProblem.empty()) {
-            out << "      analisi del secondo ordine non eseguita: " << c.secondOrderProblem
-                << "\n";
-        } else {
-            out << "      analisi del secondo ordine (P-Delta): \""
-                << analysis.states[c.secondOrderState].name
-                << "\"; amplificazione dello spostamento laterale massimo "
-                << Scientific(c.swayAmplification) << "\n";
-        }
+        notes +=
+            c.secondOrderProblem.empty()
+                ? "      analisi del secondo ordine (P-Delta): risultati nella combinazione \"" +
+                      analysis.states[c.secondOrderState].name + "\"\n"
+                : "      analisi del secondo ordine non eseguita: " + c.secondOrderProblem + "\n";
     }
+    out << table << "\n" << notes;
     if (std::any_of(analysis.stability.begin(), analysis.stability.end(),
                     [](const StabilityCheck& c) { return c.secondOrder; })) {
         out << "  P-Delta: sforzi normali iterati fino a variare meno di 1e-9 volte il massimo.\n";
@@ -111,14 +148,17 @@ void WriteStabilityCsv(const Analysis& analysis, std::ostream& out) {
     }
 }
 
-std::string BucklingDrawingName(const StabilityCheck& check) {
-    std::string safe;
-    for (const char c : check.name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_';
-        safe += plain ? c : '_';
+void AddBucklingDrawings(const Analysis& analysis, DrawingNames& names,
+                         std::vector<DrawingFile>& drawings) {
+    for (const StabilityCheck& check : analysis.stability) {
+        if (check.compressed) {
+            drawings.push_back({names.Take("instabilita_" + check.name),
+                                "Forma critica di \"" + check.name + "\"",
+                                [&analysis, &check](std::ostream& o) {
+                                    WriteBucklingDrawing(analysis, check, o);
+                                }});
+        }
     }
-    return "telaio_instabilita_" + safe + ".svg";
 }
 
 void WriteBucklingDrawing(const Analysis& analysis, const StabilityCheck& check,

@@ -5,8 +5,10 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "solver/analysis/frame_analysis.h"
+#include "solver/reports/drawing_index.h"
 
 namespace orv::solver {
 
@@ -17,8 +19,9 @@ std::string StabilityVerdict(const StabilityCheck& check);
 void WriteStabilityText(const Analysis& analysis, std::ostream& out);
 void WriteStabilityCsv(const Analysis& analysis, std::ostream& out);
 
-// The file name of a check's drawing, its name made safe for any file system.
-std::string BucklingDrawingName(const StabilityCheck& check);
+// The drawing of each check that has a buckled shape, named and listed like the others.
+void AddBucklingDrawings(const Analysis& analysis, DrawingNames& names,
+                         std::vector<DrawingFile>& drawings);
 // The frame and its buckled shape, alpha_cr in the title.
 void WriteBucklingDrawing(const Analysis& analysis, const StabilityCheck& check, std::ostream& out);
 

@@ -43,7 +43,24 @@ TEST(StabilityReport, CsvSectionInTheModelsDialect) {
                          "combinazione;alfa_cr;verifica;amplificazione_II_ordine\r\n"
                          "\"SLU; vento\";4,25000e+00;secondo_ordine;1,50000e+00\r\n"
                          "tiro;;ok;\r\n");
-    EXPECT_EQ(BucklingDrawingName(slu), "telaio_instabilita_SLU__vento.svg");
+}
+
+// Only a shape that exists is drawn, under a name no drawing of a case already took.
+TEST(StabilityReport, BucklingDrawingsTakeSafeUniqueNames) {
+    Analysis a;
+    StabilityCheck slu;
+    slu.name = "SLU; vento";
+    slu.compressed = true;
+    StabilityCheck pull;
+    pull.name = "tiro";
+    a.stability = {slu, pull};
+    DrawingNames names;
+    EXPECT_EQ(names.Take("instabilita_SLU__vento"), "telaio_instabilita_SLU__vento.svg");
+    std::vector<DrawingFile> drawings;
+    AddBucklingDrawings(a, names, drawings);
+    ASSERT_EQ(drawings.size(), 1u);
+    EXPECT_EQ(drawings[0].file, "telaio_instabilita_SLU__vento_2.svg");
+    EXPECT_EQ(drawings[0].title, "Forma critica di \"SLU; vento\"");
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+#include "solver/reports/model_echo.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "model/load_words.h"
+#include "solver/reports/text_columns.h"
+
+namespace orv::solver {
+
+namespace {
+
+using model::Model;
+
+// A table of the echo: its title with the units, then the names of its columns.
+void Table(model::BlockWriter& out, const std::string& title, const std::string& unitNote,
+           std::initializer_list<const char*> columns) {
+    out << "\n" << title << (unitNote.empty() ? "" : " " + unitNote) << "\n";
+    Heading(out, columns);
+}
+
+void Flag(std::string& line, bool set) {
+    Cell(line, set ? "1" : "0");
+}
+
+void WriteStructure(const Model& m, const Frame& f, const UnitNames& u, model::BlockWriter& out) {
+    std::string& line = out.text();
+    Table(out, "NODI", UnitNote(u, {{"x, y", Quantity::kLength}}), {"x", "y"});
+    for (const model::Node& n : m.nodes) {
+        Id(line, n.id);
+        Distance(line, n.x);
+        Distance(line, n.y);
+        line += '\n';
+        out.Done();
+    }
+    // alfa and h only where the model gives them, for its temperatures.
+    const bool alfa = std::any_of(m.materials.begin(), m.materials.end(),
+                                  [](const model::Material& mat) { return mat.alfa != 0.0; });
+    const bool depth = std::any_of(m.sections.begin(), m.sections.end(),
+                                   [](const model::Section& s) { return s.h != 0.0; });
+    if (alfa) {
+        Table(out, "MATERIALI",
+              UnitNote(u, {{"E, G", Quantity::kForcePerArea},
+                           {"gamma", Quantity::kForcePerVolume},
+                           {"alfa", Quantity::kPerDegree}}),
+              {"E", "G", "gamma", "alfa"});
+    } else {
+        Table(
+            out, "MATERIALI",
+            UnitNote(u, {{"E, G", Quantity::kForcePerArea}, {"gamma", Quantity::kForcePerVolume}}),
+            {"E", "G", "gamma"});
+    }
+    for (const model::Material& mat : m.materials) {
+        Id(line, mat.id);
+        Distance(line, mat.E);
+        Distance(line, mat.G);
+        Distance(line, mat.gamma);
+        if (alfa) {
+            Distance(line, mat.alfa);
+        }
+        line += '\n';
+    }
+    if (depth) {
+        Table(out, "SEZIONI",
+              UnitNote(u, {{"A, As", Quantity::kArea},
+                           {"I", Quantity::kSecondMoment},
+                           {"h", Quantity::kLength}}),
+              {"A", "I", "As", "h"});
+    } else {
+        Table(out, "SEZIONI",
+              UnitNote(u, {{"A, As", Quantity::kArea}, {"I", Quantity::kSecondMoment}}),
+              {"A", "I", "As"});
+    }
+    for (const model::Section& s : m.sections) {
+        Id(line, s.id);
+        Distance(line, s.A);
+        Distance(line, s.I);
+        Distance(line, s.As);
+        if (depth) {
+            Distance(line, s.h);
+        }
+        line += '\n';
+    }
+    Table(out, "ASTE (cerniera: 1 se l'estremo non trasmette momento)",
+          UnitNote(u, {{"lunghezza", Quantity::kLength}}),
+          {"nodo i", "nodo j", "materiale", "sezione", "cerniera i", "cerniera j", "lunghezza"});
+    for (std::size_t k = 0; k < m.members.size(); ++k) {
+        const model::Member& a = m.members[k];
+        Id(line, a.id);
+        for (const int id : {a.nodeI, a.nodeJ, a.material, a.section}) {
+            Cell(line, std::to_string(id));
+        }
+        Flag(line, a.hingeI);
+        Flag(line, a.hingeJ);
+        Distance(line, f.members[k].properties.length);
+        line += '\n';
+        out.Done();
+    }
+    if (!m.restraints.empty()) {
+        Table(out, "VINCOLI (1: componente bloccata)", "", {"ux", "uy", "rz"});
+        for (const model::Restraint& r : m.restraints) {
+            Id(line, r.node);
+            Flag(line, r.ux);
+            Flag(line, r.uy);
+            Flag(line, r.rz);
+            line += '\n';
+        }
+    }
+    if (!m.springs.empty()) {
+        Table(out, "MOLLE",
+              UnitNote(u, {{"kx, ky", Quantity::kForcePerLength}, {"kr", Quantity::kMoment}}),
+              {"kx", "ky", "kr"});
+        for (const model::Spring& s : m.springs) {
+            Id(line, s.node);
+            Distance(line, s.kx);
+            Distance(line, s.ky);
+            Distance(line, s.kr);
+            line += '\n';
+        }
+    }
+}
+
+void WriteCase(const Model& m, const std::string& name, const UnitNames& u,
+               model::BlockWriter& out) {
+    std::string& line = out.text();
+    out << "\nCARICHI DEL CASO \"" << name << "\"\n";
+    bool nodal = false;
+    for (const model::NodalLoad& l : m.nodalLoads) {
+        if (l.loadCase == name) {
+            if (!std::exchange(nodal, true)) {
+                Table(out, "  forze sui nodi",
+                      UnitNote(u, {{"Fx, Fy", Quantity::kForce}, {"Mz", Quantity::kMoment}}),
+                      {"Fx", "Fy", "Mz"});
+            }
+            Id(line, l.node);
+            Distance(line, l.Fx);
+            Distance(line, l.Fy);
+            Distance(line, l.Mz);
+            line += '\n';
+        }
+    }
+    bool onMembers = false;
+    const bool couples =
+        std::any_of(m.memberLoads.begin(), m.memberLoads.end(), [&](const model::MemberLoad& l) {
+            return l.loadCase == name && l.kind == model::MemberLoadKind::kCouple;
+        });
+    for (const model::MemberLoad& l : m.memberLoads) {
+        if (l.loadCase == name) {
+            if (!std::exchange(onMembers, true)) {
+                const UnitGroup distributed{"q_i, q_j distribuiti", Quantity::kForcePerLength};
+                const UnitGroup point{"q_i concentrato", Quantity::kForce};
+                const UnitGroup along{"a", Quantity::kLength};
+                Table(out, "  carichi sulle aste",
+                      couples
+                          ? UnitNote(u,
+                                     {distributed, point, {"q_i coppia", Quantity::kMoment}, along})
+                          : UnitNote(u, {distributed, point, along}),
+                      {"tipo", "direzione", "q_i", "q_j", "a"});
+            }
+            Id(line, l.member);
+            Cell(line, model::LoadWord(l.kind));
+            // A couple turns the same way whatever the direction, and has no second value.
+            if (l.kind == model::MemberLoadKind::kCouple) {
+                Cell(line, "-");
+                Distance(line, l.qi);
+                Cell(line, "-");
+            } else {
+                Cell(line, model::LoadWord(l.direction));
+                Distance(line, l.qi);
+                Distance(line, l.qj);
+            }
+            Distance(line, l.a);
+            line += '\n';
+        }
+    }
+    bool warmed = false;
+    for (const model::ThermalLoad& t : m.thermalLoads) {
+        if (t.loadCase == name) {
+            if (!std::exchange(warmed, true)) {
+                Table(out, "  variazioni di temperatura delle aste",
+                      UnitNote(u, {{"dT, dT_facce", Quantity::kTemperature}}), {"dT", "dT_facce"});
+            }
+            Id(line, t.member);
+            Distance(line, t.dTu);
+            Distance(line, t.dTm);
+            line += '\n';
+        }
+    }
+    bool settled = false;
+    for (const model::Settlement& s : m.settlements) {
+        if (s.loadCase == name) {
+            if (!std::exchange(settled, true)) {
+                Table(out, "  cedimenti vincolari",
+                      UnitNote(u, {{"ux, uy", Quantity::kLength}, {"rz", Quantity::kRotation}}),
+                      {"ux", "uy", "rz"});
+            }
+            Id(line, s.node);
+            Distance(line, s.ux);
+            Distance(line, s.uy);
+            Distance(line, s.rz);
+            line += '\n';
+        }
+    }
+    for (const model::SelfWeight& w : m.selfWeights) {
+        if (w.loadCase == name) {
+            out << "  peso proprio delle aste per il fattore " << Plain(w.factor) << "\n";
+        }
+    }
+    out.Done();
+}
+
+} // namespace
+
+void WriteModelEcho(const ReportContext& context, const Frame& frame, model::BlockWriter& out) {
+    const Model& m = context.model;
+    const UnitNames units = UnitsOf(m);
+    out << "\nDATI DEL MODELLO (come letti da " << m.sourceFile << ")\n";
+    WriteStructure(m, frame, units, out);
+    for (const std::string& name : m.loadCases) {
+        WriteCase(m, name, units, out);
+    }
+    if (!frame.combinations.empty()) {
+        out << "\nCOMBINAZIONI\n";
+    }
+    for (const Combination& c : frame.combinations) {
+        out << "  \"" << c.name << "\" =";
+        const char* plus = " ";
+        for (const CombinationTerm& t : c.terms) {
+            out << plus << Plain(t.coefficient) << " x \"" << frame.cases[t.loadCase].name << "\"";
+            plus = " + ";
+        }
+        out << "\n";
+    }
+    if (!m.stability.empty()) {
+        out << "\nSTABILITA (moltiplicatore critico richiesto; secondo ordine: anche l'analisi "
+               "P-Delta)\n";
+    }
+    for (const model::StabilityRequest& r : m.stability) {
+        out << "  \"" << r.combination << "\"" << (r.secondOrder ? "   secondo ordine" : "")
+            << "\n";
+    }
+}
+
+} // namespace orv::solver
