@@ -491,6 +491,68 @@ UnknownNumbering ReadUnknowns(Reader& reader, std::size_t nodeCount) {
     return numbering;
 }
 
+// The blocks of the thermal loads and of the stability checks, each only when it has items, so
+// that the file of a model without them is as before.
+void WriteThermalAndStability(const Model& model, Writer& w) {
+    if (std::any_of(model.materials.begin(), model.materials.end(),
+                    [](const Material& m) { return m.alfa != 0.0; })) {
+        w.Heading("thermal_expansion", model.materials.size());
+        for (const Material& m : model.materials) {
+            w.Number(m.alfa).End();
+        }
+    }
+    if (std::any_of(model.sections.begin(), model.sections.end(),
+                    [](const Section& s) { return s.h != 0.0; })) {
+        w.Heading("section_depths", model.sections.size());
+        for (const Section& s : model.sections) {
+            w.Number(s.h).End();
+        }
+    }
+    if (!model.thermalLoads.empty()) {
+        w.Heading("thermal_loads", model.thermalLoads.size());
+        for (const ThermalLoad& l : model.thermalLoads) {
+            w.Text(l.loadCase).Int(l.member).Number(l.dTu).Number(l.dTm).End();
+        }
+    }
+    if (!model.stability.empty()) {
+        w.Heading("stability", model.stability.size());
+        for (const StabilityRequest& s : model.stability) {
+            w.Text(s.combination).Flag(s.secondOrder).End();
+        }
+    }
+}
+
+// A value for each item of `items`, in their order, when the block is there.
+template <typename Item, typename ReadOne>
+void ReadPerItem(Reader& reader, std::string_view heading, std::vector<Item>& items,
+                 ReadOne readOne) {
+    if (!reader.NextIs(heading)) {
+        return;
+    }
+    if (reader.Count(heading) != items.size()) {
+        reader.Fail("\"" + std::string(heading) + "\" non ha un valore per ogni elemento");
+    }
+    for (Item& item : items) {
+        readOne(item);
+    }
+}
+
+void ReadThermalAndStability(Reader& r, Model& m) {
+    ReadPerItem(r, "thermal_expansion", m.materials,
+                [&r](Material& x) { x.alfa = r.Number("alfa"); });
+    ReadPerItem(r, "section_depths", m.sections, [&r](Section& x) { x.h = r.Number("h"); });
+    if (r.NextIs("thermal_loads")) {
+        ReadItems(r, "thermal_loads", m.thermalLoads, [&r] {
+            return ThermalLoad{r.Text("caso"), r.Id("asta"), r.Number("dT"), r.Number("dT_facce")};
+        });
+    }
+    if (r.NextIs("stability")) {
+        ReadItems(r, "stability", m.stability, [&r] {
+            return StabilityRequest{r.Text("combinazione"), r.Flag("secondo_ordine")};
+        });
+    }
+}
+
 } // namespace
 
 void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out,
@@ -583,6 +645,7 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     for (const std::string& warning : notes.warnings) {
         w.Text(warning).End();
     }
+    WriteThermalAndStability(model, w);
     w.Word("end").End();
     w.Seal();
 }
@@ -602,10 +665,10 @@ InputFile ReadInputFile(std::istream& in) {
         return Node{r.Id("nodo"), r.Number("x"), r.Number("y")};
     });
     ReadItems(r, "materials", m.materials, [&r] {
-        return Material{r.Id("materiale"), r.Number("E"), r.Number("G"), r.Number("gamma")};
+        return Material{r.Id("materiale"), r.Number("E"), r.Number("G"), r.Number("gamma"), 0.0};
     });
     ReadItems(r, "sections", m.sections, [&r] {
-        return Section{r.Id("sezione"), r.Number("A"), r.Number("I"), r.Number("As")};
+        return Section{r.Id("sezione"), r.Number("A"), r.Number("I"), r.Number("As"), 0.0};
     });
     ReadItems(r, "members", m.members, [&r] {
         return Member{r.Id("asta"),    r.Id("nodo_i"),       r.Id("nodo_j"),      r.Id("materiale"),
@@ -668,6 +731,7 @@ InputFile ReadInputFile(std::istream& in) {
     file.notes.sourceBytes = static_cast<std::uint64_t>(
         r.Int("dimensione del modello", 0, std::numeric_limits<long long>::max()));
     ReadItems(r, "warnings", file.notes.warnings, [&r] { return r.Text("avviso"); });
+    ReadThermalAndStability(r, m);
     r.Expect("end");
     r.Expect(kSealWord);
     r.Word("il valore del checksum"); // checked with the whole file above

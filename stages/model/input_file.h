@@ -22,7 +22,7 @@
 //   settlements <n>         then n lines: "<case>" node ux uy rz
 //   nodal_loads <n>         then n lines: "<case>" node Fx Fy Mz
 //   member_loads <n>        then n lines: "<case>" member kind direction qi qj a
-//                                 kind: distribuito | concentrato
+//                                 kind: distribuito | concentrato | coppia
 //                                 direction: locale | assiale | X | Y
 //   self_weights <n>        then n lines: "<case>" factor
 //   combinations <n>        then n lines: "<combination>" "<case>" coefficient
@@ -31,6 +31,10 @@
 //                                 type: G1 | G2 | P | Q; category: a word of CASI or - for none
 //   families <n>            only when the model has COMBINAZIONI_NTC; then n lines: the family
 //                                 (SLU | RARA | FREQUENTE | QUASI_PERMANENTE | SISMICA)
+//   thermal_expansion <n>   then n lines: alfa, one per material in order      (*)
+//   section_depths <n>      then n lines: h, one per section in order          (*)
+//   thermal_loads <n>       then n lines: "<case>" member dTu dTm              (*)
+//   stability <n>           then n lines: "<combination>" second_order (0/1)   (*)
 //   unknowns <count>        then one line per node, in the order of "nodes": the unknown
 //                           numbers of ux uy rz, -1 restrained, -2 no stiffness there
 //                           (see unknown_numbering.h); every number from 0 to count - 1
@@ -40,6 +44,8 @@
 //   warnings <n>            then n lines: "<warning>"   (the preprocessor's, as it showed them)
 //   end
 //   checksum <crc32>
+//
+// (*) Only when the model has any: the file of a model without them is that of before.
 //
 // Items keep the user's ids and the order of the spreadsheet; every reference in the file
 // names an existing item (the preprocessor writes the file only for a model that passed its

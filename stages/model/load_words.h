@@ -10,13 +10,21 @@
 namespace orv::model {
 
 inline constexpr std::array kMemberLoadKinds = {MemberLoadKind::kDistributed,
-                                                MemberLoadKind::kPoint};
+                                                MemberLoadKind::kPoint, MemberLoadKind::kCouple};
 
 inline constexpr std::array kLoadDirections = {LoadDirection::kLocalY, LoadDirection::kLocalX,
                                                LoadDirection::kGlobalX, LoadDirection::kGlobalY};
 
 inline std::string_view LoadWord(MemberLoadKind kind) {
-    return kind == MemberLoadKind::kPoint ? "concentrato" : "distribuito";
+    switch (kind) {
+    case MemberLoadKind::kPoint:
+        return "concentrato";
+    case MemberLoadKind::kCouple:
+        return "coppia";
+    case MemberLoadKind::kDistributed:
+        break;
+    }
+    return "distribuito";
 }
 
 inline std::string_view LoadWord(LoadDirection direction) {

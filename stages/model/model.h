@@ -30,6 +30,8 @@ struct Material {
     double G = 0.0;
     // Weight per unit volume, for self weight; 0 when not given.
     double gamma = 0.0;
+    // Thermal expansion coefficient; 0 when not given (no thermal load may then act).
+    double alfa = 0.0;
 
     friend bool operator==(const Material&, const Material&) = default;
 };
@@ -40,6 +42,9 @@ struct Section {
     double I = 0.0;
     // Shear area; 0 means the member does not deform in shear.
     double As = 0.0;
+    // Depth in the frame's plane, for a difference of temperature between the faces; 0 when not
+    // given.
+    double h = 0.0;
 
     friend bool operator==(const Section&, const Section&) = default;
 };
@@ -103,6 +108,8 @@ enum class MemberLoadKind {
     kDistributed,
     // Force qi at distance a from the i end.
     kPoint,
+    // Couple qi at distance a from the i end, counter-clockwise.
+    kCouple,
 };
 
 enum class LoadDirection {
@@ -206,6 +213,26 @@ struct Units {
     friend bool operator==(const Units&, const Units&) = default;
 };
 
+// A change of temperature of one member in one load case: dTu uniform, dTm the face on the
+// positive local y side warmer than the other by that much.
+struct ThermalLoad {
+    std::string loadCase;
+    int member = 0;
+    double dTu = 0.0;
+    double dTm = 0.0;
+
+    friend bool operator==(const ThermalLoad&, const ThermalLoad&) = default;
+};
+
+// A case or combination whose critical load multiplier is asked for; with secondOrder, its
+// P-Delta analysis too.
+struct StabilityRequest {
+    std::string combination;
+    bool secondOrder = false;
+
+    friend bool operator==(const StabilityRequest&, const StabilityRequest&) = default;
+};
+
 struct Model {
     std::string sourceFile;
     SpreadsheetDialect dialect;
@@ -232,6 +259,9 @@ struct Model {
     std::vector<FamilyRequest> families;
     // At most one row (UNITA); none: the reports say "unita' del modello".
     std::vector<Units> units;
+
+    std::vector<ThermalLoad> thermalLoads;
+    std::vector<StabilityRequest> stability;
 
     friend bool operator==(const Model&, const Model&) = default;
 };

@@ -192,8 +192,9 @@ void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, con
         const auto [mat, sec, length] = *found;
         const double EI = model.materials[mat].E * model.sections[sec].I;
         const double bending =
-            load.kind == MemberLoadKind::kPoint
-                ? std::abs(load.qi) * length * length / EI
+            load.kind == MemberLoadKind::kPoint ? std::abs(load.qi) * length * length / EI
+            : load.kind == MemberLoadKind::kCouple
+                ? std::abs(load.qi) * length / EI
                 : std::max(std::abs(load.qi), std::abs(load.qj)) * length * length * length / EI;
         measures[mat].bending = std::max(measures[mat].bending, bending);
     }
@@ -334,7 +335,7 @@ void CheckMemberLoads(const Model& model, const SourcePlaces& places, const IdIn
         const MemberLoad& load = model.memberLoads[k];
         if (!Refers(members, load.member, places.members, places.memberLoads, k, "asta",
                     "il carico", "all'asta", faults) ||
-            load.kind != MemberLoadKind::kPoint) {
+            load.kind == MemberLoadKind::kDistributed) {
             continue;
         }
         const Member& m = model.members[members.Find(load.member)];
@@ -392,6 +393,68 @@ void CheckLoadCases(const Model& model, const SourcePlaces& places, FaultList& f
     }
     if (model.loadCases.empty()) {
         warnings.Add(0, 0, "il modello non ha carichi");
+    }
+}
+
+// A thermal load needs the expansion of its member's material and, for a difference between the
+// faces, the depth of its section.
+void CheckThermalLoads(const Model& model, const SourcePlaces& places, FaultList& faults) {
+    const IdIndex members = IndexItems(model.members, [](const Member& m) { return m.id; });
+    const IdIndex materials = IndexItems(model.materials, [](const Material& m) { return m.id; });
+    const IdIndex sections = IndexItems(model.sections, [](const Section& s) { return s.id; });
+    const SectionPlaces& p = places.thermalLoads;
+    for (std::size_t k = 0; k < model.thermalLoads.size(); ++k) {
+        const ThermalLoad& load = model.thermalLoads[k];
+        if (!Refers(members, load.member, places.members, p, k, "asta", "il carico termico",
+                    "all'asta", faults)) {
+            continue;
+        }
+        const Member& m = model.members[members.Find(load.member)];
+        const std::size_t material = materials.Find(m.material);
+        const std::size_t section = sections.Find(m.section);
+        if ((load.dTu != 0.0 || load.dTm != 0.0) && material != IdIndex::kNone &&
+            !places.materials.faulty[material] && model.materials[material].alfa == 0.0) {
+            faults.Add(p.rows[k], p.Column(load.dTu != 0.0 ? "dt" : "dt_facce"),
+                       "il carico termico dell'asta " + std::to_string(m.id) +
+                           " richiede il coefficiente di dilatazione del materiale " +
+                           std::to_string(m.material) + ": dare la colonna alfa in MATERIALI");
+        }
+        if (load.dTm != 0.0 && section != IdIndex::kNone && !places.sections.faulty[section] &&
+            model.sections[section].h == 0.0) {
+            faults.Add(p.rows[k], p.Column("dt_facce"),
+                       "la differenza di temperatura fra le facce dell'asta " +
+                           std::to_string(m.id) + " richiede l'altezza della sezione " +
+                           std::to_string(m.section) + ": dare la colonna h in SEZIONI");
+        }
+    }
+}
+
+// A stability check names a load case or a combination of the model.
+void CheckStabilityRequests(const Model& model, const SourcePlaces& places, FaultList& faults) {
+    std::set<std::string> names(model.loadCases.begin(), model.loadCases.end());
+    for (const CombinationTerm& t : model.combinations) {
+        names.insert(t.combination);
+    }
+    std::map<std::string, std::size_t> asked;
+    const SectionPlaces& p = places.stability;
+    for (std::size_t k = 0; k < model.stability.size(); ++k) {
+        const std::string& name = model.stability[k].combination;
+        if (name.empty()) {
+            continue;
+        }
+        if (names.count(name) == 0) {
+            faults.Add(p.rows[k], p.Column("combinazione"),
+                       "\"" + Shown(name) +
+                           "\" non e' un caso di carico ne' una combinazione "
+                           "del modello");
+            continue;
+        }
+        const auto [first, fresh] = asked.emplace(name, k);
+        if (!fresh) {
+            faults.Add(p.rows[k], p.Column("combinazione"),
+                       "stabilita' di \"" + Shown(name) + "\" gia' chiesta alla riga " +
+                           std::to_string(p.rows[first->second]));
+        }
     }
 }
 
@@ -497,6 +560,8 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
     CheckMemberLoads(model, places, nodes, faults);
     CheckLoadCases(model, places, faults, warnings);
     CheckDesignCombinations(model, places, faults);
+    CheckThermalLoads(model, places, faults);
+    CheckStabilityRequests(model, places, faults);
     CheckNodePlaces(model, places, warnings);
     CheckModuliAgainstLoads(model, places, nodes, warnings);
     if (!model.members.empty()) {

@@ -350,21 +350,35 @@ bool ShearModulusFromPoisson(RowReader& row, std::size_t column, Material& mater
     return true;
 }
 
-// q_j of a distributed load, q_i when empty: a uniform load. A point load has none.
-bool EndIntensity(RowReader& row, std::size_t column, MemberLoad& load) {
-    if (load.kind == MemberLoadKind::kDistributed) {
-        load.qj = row.Number(column, Bound::kAny, load.qi);
-    } else if (row.Number(column, Bound::kAny, 0.0) != 0.0) {
-        row.Fault(column, "un carico concentrato non usa q_j (la forza e' q_i): lasciare la "
-                          "cella vuota o 0");
+// The direction of a load; a couple turns in the frame's plane and has none.
+bool Direction(RowReader& row, std::size_t column, MemberLoad& load) {
+    if (load.kind != MemberLoadKind::kCouple) {
+        load.direction = row.OneOf(column, kLoadDirections);
+    } else if (row.Filled(column)) {
+        row.Fault(column, "una coppia agisce nel piano del telaio e non ha direzione: lasciare "
+                          "la cella vuota");
     }
     return true;
 }
 
-// Where a point load stands; a distributed load has no such place, and a user who gave one
-// meant a load on part of the member, which this load is not.
+// q_j of a distributed load, q_i when empty: a uniform load. A point load or a couple has none.
+bool EndIntensity(RowReader& row, std::size_t column, MemberLoad& load) {
+    if (load.kind == MemberLoadKind::kDistributed) {
+        load.qj = row.Number(column, Bound::kAny, load.qi);
+    } else if (row.Number(column, Bound::kAny, 0.0) != 0.0) {
+        row.Fault(column, load.kind == MemberLoadKind::kPoint
+                              ? "un carico concentrato non usa q_j (la forza e' q_i): lasciare "
+                                "la cella vuota o 0"
+                              : "una coppia non usa q_j (la coppia e' q_i): lasciare la cella "
+                                "vuota o 0");
+    }
+    return true;
+}
+
+// Where a point load or a couple stands; a distributed load has no such place, and a user who
+// gave one meant a load on part of the member, which this load is not.
 bool PointPlace(RowReader& row, std::size_t column, MemberLoad& load) {
-    if (load.kind == MemberLoadKind::kPoint) {
+    if (load.kind != MemberLoadKind::kDistributed) {
         load.a = row.Number(column, Bound::kNotNegative);
     } else if (row.Number(column, Bound::kAny, 0.0) != 0.0) {
         row.Fault(column, "un carico distribuito agisce su tutta l'asta e non usa a: lasciare la "
@@ -516,13 +530,15 @@ const std::vector<SectionLayout>& Sections() {
              {"E", kRequired, Number<&Material::E, Bound::kUsablePositive>},
              {"G", Need::kAlternative, Number<&Material::G, Bound::kUsablePositive>},
              {"nu", Need::kAlternative, cell::ShearModulusFromPoisson},
-             {"gamma", kOptional, NumberOrZero<&Material::gamma, Bound::kNotNegative>}}),
+             {"gamma", kOptional, NumberOrZero<&Material::gamma, Bound::kNotNegative>},
+             {"alfa", kOptional, NumberOrZero<&Material::alfa, Bound::kUsableOrZero>}}),
         SectionOf<&Model::sections>(
             "SEZIONI", kRequiredSection, &SourcePlaces::sections,
             {{"id", kRequired, Id<&Section::id>},
              {"A", kRequired, Number<&Section::A, Bound::kUsablePositive>},
              {"I", kRequired, Number<&Section::I, Bound::kUsablePositive>},
-             {"As", kOptional, NumberOrZero<&Section::As, Bound::kUsableOrZero>}}),
+             {"As", kOptional, NumberOrZero<&Section::As, Bound::kUsableOrZero>},
+             {"h", kOptional, NumberOrZero<&Section::h, Bound::kUsableOrZero>}}),
         SectionOf<&Model::members>("ASTE", kRequiredSection, &SourcePlaces::members,
                                    {{"id", kRequired, Id<&Member::id>},
                                     {"nodo_i", kRequired, Id<&Member::nodeI>},
@@ -561,7 +577,7 @@ const std::vector<SectionLayout>& Sections() {
             {{"caso", kOptional, LoadCase<&MemberLoad::loadCase>},
              {"asta", kRequired, Id<&MemberLoad::member>},
              {"tipo", kRequired, cell::OneOf<&MemberLoad::kind, kMemberLoadKinds>},
-             {"direzione", kRequired, cell::OneOf<&MemberLoad::direction, kLoadDirections>},
+             {"direzione", kRequired, cell::Direction},
              {"q_i", kRequired, Number<&MemberLoad::qi, Bound::kAny>},
              {"q_j", kOptional, cell::EndIntensity},
              {"a", kOptional, cell::PointPlace}}),
@@ -592,6 +608,16 @@ const std::vector<SectionLayout>& Sections() {
         SectionOf<&Model::units>("UNITA", kOptionalSection, &SourcePlaces::units,
                                  {{"forza", kRequired, cell::Name<&Units::force>},
                                   {"lunghezza", kRequired, cell::Name<&Units::length>}}),
+        SectionOf<&Model::thermalLoads>(
+            "CARICHI_TERMICI", kOptionalSection, &SourcePlaces::thermalLoads,
+            {{"caso", kOptional, LoadCase<&ThermalLoad::loadCase>},
+             {"asta", kRequired, Id<&ThermalLoad::member>},
+             {"dT", kOptional, NumberOrZero<&ThermalLoad::dTu, Bound::kAny>},
+             {"dT_facce", kOptional, NumberOrZero<&ThermalLoad::dTm, Bound::kAny>}}),
+        SectionOf<&Model::stability>(
+            "STABILITA", kOptionalSection, &SourcePlaces::stability,
+            {{"combinazione", kRequired, cell::Name<&StabilityRequest::combination>},
+             {"secondo_ordine", kOptional, Flag<&StabilityRequest::secondOrder>}}),
     };
     return sections;
 }
@@ -652,7 +678,8 @@ class SectionReader {
         if (const SectionLayout* layout = FindSection(row.cells[0])) {
             Start(*layout, row);
         } else if (LooksLikeSectionName(row) &&
-                   (!layout_ || (headerRead_ && layout_->columns.size() > 1))) {
+                   (!layout_ || (headerRead_ && layout_->columns.size() > 1)) &&
+                   !NameAlone()) {
             faults_.Add(row.line, 1,
                         "sezione sconosciuta \"" + Shown(row.cells[0]) + "\"; le sezioni sono " +
                             SectionList());
@@ -678,6 +705,20 @@ class SectionReader {
     }
 
   private:
+    // Whether the first cell is a name that makes a whole row (a stability check's combination),
+    // not a section's.
+    bool NameAlone() const {
+        if (!layout_ || !headerRead_) {
+            return false;
+        }
+        for (std::size_t k = 0; k < cellOfColumn_.size(); ++k) {
+            if (cellOfColumn_[k] == 0) {
+                return layout_->columns[k].name == "combinazione";
+            }
+        }
+        return false;
+    }
+
     void Skip() {
         layout_ = nullptr;
         skipping_ = true;

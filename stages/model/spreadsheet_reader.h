@@ -3,20 +3,23 @@
 //
 // A section starts with a row whose first cell is its name (NODI, MATERIALI, SEZIONI, ASTE,
 // VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI, CASI,
-// COMBINAZIONI_NTC, UNITA); the
+// COMBINAZIONI_NTC, UNITA, CARICHI_TERMICI, STABILITA); the
 // next row names its columns, in any order and case; data rows follow up to the next section.
 // Rows whose first cell begins with "#" are comments; rows of empty cells are skipped.
 //
 //   NODI            id, x, y
-//   MATERIALI       id, E, G or nu, gamma (optional; weight per unit volume)
-//   SEZIONI         id, A, I, As (optional; 0 or absent: no shear deformation)
+//   MATERIALI       id, E, G or nu, gamma (optional; weight per unit volume),
+//                   alfa (optional; thermal expansion coefficient)
+//   SEZIONI         id, A, I, As (optional; 0 or absent: no shear deformation),
+//                   h (optional; depth in the frame's plane)
 //   ASTE            id, nodo_i, nodo_j, materiale, sezione, cerniera_i, cerniera_j (0/1, optional)
 //   VINCOLI         nodo, ux, uy, rz (1 restrained; 0 or empty free)
 //   MOLLE           nodo, kx, ky, kr
 //   CEDIMENTI       caso, nodo, ux, uy, rz
 //   CARICHI_NODALI  caso, nodo, Fx, Fy, Mz
-//   CARICHI_ASTE    caso, asta, tipo (distribuito | concentrato),
-//                   direzione (locale | assiale | X | Y), q_i, q_j (empty: q_i), a
+//   CARICHI_ASTE    caso, asta, tipo (distribuito | concentrato | coppia),
+//                   direzione (locale | assiale | X | Y; empty for a couple), q_i,
+//                   q_j (empty: q_i), a
 //   PESO_PROPRIO    caso, fattore
 //   COMBINAZIONI    nome, caso, coefficiente
 //   CASI            caso, tipo (G1 | G2 | P | Q), categoria (for Q: A ... K, vento, neve,
@@ -24,6 +27,8 @@
 //                   the category's psi and the code's partial factors)
 //   COMBINAZIONI_NTC tipo (SLU | RARA | FREQUENTE | QUASI_PERMANENTE | SISMICA)
 //   UNITA           forza, lunghezza (names of the units, one row: kN;m)
+//   CARICHI_TERMICI caso, asta, dT (uniform change), dT_facce (positive y face warmer by)
+//   STABILITA       combinazione (a case or a combination), secondo_ordine (0/1, optional)
 //
 // "caso" names a load case; without the column every load is in case "1". NODI, MATERIALI,
 // SEZIONI and ASTE are required, the other sections optional.
@@ -71,7 +76,8 @@ struct SectionPlaces {
 
 struct SourcePlaces {
     SectionPlaces nodes, materials, sections, members, restraints, springs, settlements, nodalLoads,
-        memberLoads, selfWeights, combinations, caseActions, families, units;
+        memberLoads, selfWeights, combinations, caseActions, families, units, thermalLoads,
+        stability;
 };
 
 struct SpreadsheetRead {

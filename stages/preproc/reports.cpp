@@ -274,6 +274,41 @@ void WriteCaseActions(const Model& m, BlockWriter& writer) {
     }
 }
 
+// Expansion coefficients, depths, thermal loads and stability checks, each only when the model
+// has any: the report of a model without them is as before.
+void WriteThermalAndStability(const Model& m, BlockWriter& writer) {
+    Table t(writer);
+    if (std::any_of(m.materials.begin(), m.materials.end(),
+                    [](const Material& x) { return x.alfa != 0.0; })) {
+        Heading(writer, "MATERIALI - DILATAZIONE TERMICA", m.materials.size(),
+                {{"id", kId}, {"alfa", kNum}});
+        for (const Material& x : m.materials) {
+            t.Int(x.id).Number(x.alfa).End();
+        }
+    }
+    if (std::any_of(m.sections.begin(), m.sections.end(),
+                    [](const Section& s) { return s.h != 0.0; })) {
+        Heading(writer, "SEZIONI - ALTEZZA", m.sections.size(), {{"id", kId}, {"h", kNum}});
+        for (const Section& s : m.sections) {
+            t.Int(s.id).Number(s.h).End();
+        }
+    }
+    if (!m.thermalLoads.empty()) {
+        Heading(writer, "CARICHI_TERMICI", m.thermalLoads.size(),
+                {{"asta", kId}, {"dT", kNum}, {"dT_facce", kNum}, {"  caso", 6}});
+        for (const ThermalLoad& l : m.thermalLoads) {
+            t.Int(l.member).Number(l.dTu).Number(l.dTm).Text(l.loadCase).End();
+        }
+    }
+    if (!m.stability.empty()) {
+        Heading(writer, "STABILITA", m.stability.size(),
+                {{"secondo_ordine", 16}, {"  combinazione", 14}});
+        for (const StabilityRequest& s : m.stability) {
+            t.Cell(s.secondOrder ? "1" : "0", 16).Text(s.combination).End();
+        }
+    }
+}
+
 } // namespace
 
 void WriteModelReport(const Model& m, std::ostream& stream) {
@@ -283,6 +318,7 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
     WriteSupports(m, writer);
     WriteLoads(m, writer);
     WriteCaseActions(m, writer);
+    WriteThermalAndStability(m, writer);
 }
 
 void WriteCheckReport(const Model& m, const CheckOutcome& outcome, std::ostream& stream) {

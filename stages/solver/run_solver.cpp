@@ -20,10 +20,12 @@
 #include "solver/analysis/envelopes.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
+#include "solver/analysis/stability.h"
 #include "solver/reports/drawing_index.h"
 #include "solver/reports/envelope_drawing.h"
 #include "solver/reports/report_tables.h"
 #include "solver/reports/reports.h"
+#include "solver/reports/stability_report.h"
 
 namespace orv::solver {
 namespace fs = std::filesystem;
@@ -107,15 +109,22 @@ void WriteResults(const fs::path& results, const ReportContext& context, Analysi
         console.Say("Scrittura di " + contract::ResultPath(name));
     };
     announce(contract::kTextReport);
-    write(contract::kTextReport,
-          [&](std::ostream& o) { WriteTextReport(context, analysis, tables, o); });
+    write(contract::kTextReport, [&](std::ostream& o) {
+        WriteTextReport(context, analysis, tables, o);
+        WriteStabilityText(analysis, o);
+    });
     announce(contract::kCsvReport);
     // Its rows end in CR LF on every system already, as spreadsheets read them.
     write(
         contract::kCsvReport,
-        [&](std::ostream& o) { WriteCsvReport(context, analysis, tables, o); }, model::kDataFile);
+        [&](std::ostream& o) {
+            WriteCsvReport(context, analysis, tables, o);
+            WriteStabilityCsv(analysis, o);
+        },
+        model::kDataFile);
     DrawingNames names;
     std::vector<DrawingFile> drawings = StateDrawings(context, analysis, tables, names);
+    AddBucklingDrawings(analysis, names, drawings);
     // Other analyses add their drawings here, one line each, to be listed by the index page:
     //   drawings.push_back({names.Take("modi"), "Modi di vibrare", [&](std::ostream& o) {...}});
     for (const FamilyEnvelope& e : analysis.envelopes) {
@@ -160,6 +169,14 @@ void Summarise(const ReportContext& context, const Analysis& analysis,
         console.Say("  Spostamento massimo: " + Scientific(largest) + " al nodo " +
                     std::to_string(f.nodes[where->largestNode].id) +
                     (s.combination ? " (combinazione \"" : " (caso \"") + s.name + "\")");
+    }
+    for (const StabilityCheck& c : analysis.stability) {
+        console.Say("  Stabilita' di \"" + c.name + "\": alfa_cr = " +
+                    (c.compressed ? Scientific(c.alpha) : std::string("- (nessuna compressione)")) +
+                    ", verifica " + StabilityVerdict(c) +
+                    (c.secondOrder && !c.secondOrderProblem.empty()
+                         ? "; secondo ordine non eseguito: " + c.secondOrderProblem
+                         : ""));
     }
     console.Say("  Verifica di equilibrio: errore relativo massimo " + Scientific(worstError));
     console.Say("  Residuo massimo della soluzione: " + Scientific(worstResidual));
@@ -209,6 +226,7 @@ int Run(const fs::path& directory, const Console& console, const RunClock& clock
         const std::size_t work =
             (frame.cases.size() + frame.combinations.size()) * frame.members.size();
         analysis = Analyse(std::move(frame), console.ProgressLines(work > kLongWork));
+        CheckStability(analysis, model.stability, console.ProgressLines(false));
     } catch (const MechanismError& e) {
         console.Fail(e.what());
         return kFrameMoves;

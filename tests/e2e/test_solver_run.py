@@ -107,6 +107,55 @@ vento;Q;vento
 ENVELOPE_DRAWINGS = ["telaio_inviluppo_FREQUENTE.svg", "telaio_inviluppo_QUASI_PERMANENTE.svg",
                      "telaio_inviluppo_RARA.svg", "telaio_inviluppo_SLU.svg"]
 
+# A portal with a temperature on its beam, a couple inside it and a stability check with P-Delta.
+SECOND_ORDER_PORTAL = """\
+UNITA
+forza;lunghezza
+kN;m
+NODI
+id;x;y
+1;0;0
+2;0;4
+3;6;4
+4;6;0
+MATERIALI
+id;E;G;gamma;alfa
+1;210000000;80000000;78,5;0,000012
+SEZIONI
+id;A;I;As;h
+1;0,0053;0,0000836;0,0026;0,27
+2;0,0098;0,00023;0,0045;0,4
+ASTE
+id;nodo_i;nodo_j;materiale;sezione
+1;1;2;1;1
+2;2;3;1;2
+3;4;3;1;1
+VINCOLI
+nodo;ux;uy;rz
+1;1;1;1
+4;1;1;1
+CARICHI_NODALI
+caso;nodo;Fx;Fy;Mz
+G;2;0;-1500;0
+G;3;0;-1500;0
+Q;2;15;0;0
+CARICHI_ASTE
+caso;asta;tipo;direzione;q_i;q_j;a
+G;2;distribuito;Y;-20;;
+Q;2;coppia;;30;;2
+CARICHI_TERMICI
+caso;asta;dT;dT_facce
+T;2;20;10
+COMBINAZIONI
+nome;caso;coefficiente
+SLU;G;1,3
+SLU;Q;1,5
+SLU;T;0,9
+STABILITA
+combinazione;secondo_ordine
+SLU;1
+Q;0
+"""
 
 # A portal with self weight asked for but no material weight: solved, with a warning of the
 # preprocessor that must reach risultati.txt although the launcher deletes preinput2.txt.
@@ -268,6 +317,28 @@ class SolverRunTest(unittest.TestCase):
         for name in ENVELOPE_DRAWINGS + ["telaio_G1.svg", "telaio_vento.svg"]:
             self.assertIn(name, results)
             self.assertIn(f'<a href="{name}">', index)
+
+    def test_stability_temperature_and_couples_give_the_expected_results(self):
+        folder = self.package(SECOND_ORDER_PORTAL)
+        screen, code = self.run_launcher(folder)
+        self.assertEqual(code, 0, screen)
+        self.assertIsNotNone(screen.find_row(SUCCESS), screen)
+        self.assertIsNotNone(screen.find_row(
+            "  Stabilita' di \"SLU\": alfa_cr = 4.27260e+00, verifica secondo_ordine"), screen)
+        self.assertIsNotNone(screen.find_row("  Avvisi: nessuno"), screen)
+        drawings = ["telaio_G.svg", "telaio_Q.svg", "telaio_SLU.svg", "telaio_SLU__II_ordine_.svg",
+                    "telaio_T.svg", "telaio_instabilita_Q.svg", "telaio_instabilita_SLU.svg"]
+        self.assertEqual(self.results(folder),
+                         ["Dati_RAM.txt", "risultati.csv", "risultati.txt", "telaio.html"] +
+                         drawings)
+        self.assert_same_text(folder, "risultati.csv", True, "secondo_ordine")
+        self.assert_same_text(folder, "risultati.txt", PLATFORM.wine, "secondo_ordine")
+        index = self.read_result(folder, "telaio.html").decode()
+        for name in drawings:
+            self.assertIn(f'<a href="{name}">', index)
+        drawing = self.read_result(folder, "telaio_instabilita_SLU.svg").decode()
+        self.assertIn("<title>Forma critica di &quot;SLU&quot;: alfa_cr = 4.27260e+00</title>",
+                      drawing)
 
     def test_a_mechanism_is_named_and_leaves_no_results(self):
         folder = self.package(HINGE_CHAIN)

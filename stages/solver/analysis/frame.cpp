@@ -265,9 +265,13 @@ void AddMemberLoad(const model::MemberLoad& l, Frame& frame, const Positions& at
         return;
     }
     if (l.a < 0.0 || l.a > member.properties.length) {
-        throw ModelError(where() + ": la distanza a del carico concentrato e' fuori dall'asta.");
+        throw ModelError(where() + ": la distanza a del carico e' fuori dall'asta.");
     }
-    span.points.push_back({l.a, ux * l.qi, uy * l.qi});
+    if (l.kind == model::MemberLoadKind::kCouple) {
+        span.points.push_back({l.a, 0.0, 0.0, l.qi});
+    } else {
+        span.points.push_back({l.a, ux * l.qi, uy * l.qi, 0.0});
+    }
 }
 
 void AddSelfWeights(const model::Model& model, Frame& frame, const Positions& at) {
@@ -286,6 +290,36 @@ void AddSelfWeights(const model::Model& model, Frame& frame, const Positions& at
             span.pxJ += member.s * q;
             span.pyI += member.c * q;
             span.pyJ += member.c * q;
+        }
+    }
+}
+
+// A change of temperature: the free strain alfa dTu and the free curvature -alfa dTm / h (the
+// warmer face on positive y lengthens, so the member bends away from it).
+void AddThermalLoads(const model::Model& model, Frame& frame, const Positions& at) {
+    std::unordered_map<int, double> alfa;
+    for (const model::Material& m : model.materials) {
+        alfa[m.id] = m.alfa;
+    }
+    std::unordered_map<int, double> depth;
+    for (const model::Section& s : model.sections) {
+        depth[s.id] = s.h;
+    }
+    for (const model::ThermalLoad& l : model.thermalLoads) {
+        const auto where = [&l] { return "Carico termico sull'asta " + Text(l.member); };
+        LoadCase& c = frame.cases[at.Case(l.loadCase, where)];
+        const int m = at.Member(l.member, where);
+        const model::Member& member = model.members[static_cast<std::size_t>(m)];
+        const double a = alfa[member.material];
+        const double h = depth[member.section];
+        RequireFinite(l.dTu, where);
+        RequireFinite(l.dTm, where);
+        if (a == 0.0 || (l.dTm != 0.0 && !(h > 0.0))) {
+            throw ModelError(where() + ": servono alfa del materiale e h della sezione.");
+        }
+        c.span[m].strain += a * l.dTu;
+        if (l.dTm != 0.0) {
+            c.span[m].curvature -= a * l.dTm / h;
         }
     }
 }
@@ -349,6 +383,7 @@ Frame BuildFrame(const model::Model& model, const model::UnknownNumbering& numbe
         AddMemberLoad(l, frame, at);
     }
     AddSelfWeights(model, frame, at);
+    AddThermalLoads(model, frame, at);
     AddCombinations(model, frame, at);
     AddDesignCombinations(model, frame);
     TakeNumbering(numbering, frame);

@@ -11,7 +11,12 @@
 
 namespace orv::solver {
 
+std::size_t Analysis::LoadsOf(std::size_t state) const {
+    return state < frame.cases.size() + frame.combinations.size() ? state : states[state].loadsOf;
+}
+
 SpanLoad Analysis::LoadOn(std::size_t state, std::size_t member) const {
+    state = LoadsOf(state);
     if (state < frame.cases.size()) {
         return frame.cases[state].span[member];
     }
@@ -152,22 +157,6 @@ double RelativeResidual(const SparseMatrix& upper, const Eigen::VectorXd& u,
     return scale > 0.0 ? r.norm() / scale : r.norm();
 }
 
-// The length moments are divided by to compare with forces: moments are taken about the
-// origin, so coordinates far from it weigh as much as the frame's extent.
-double Reach(const Frame& frame) {
-    double reach = frame.Size();
-    for (const FrameNode& n : frame.nodes) {
-        reach = std::max(reach, std::max(std::abs(n.x), std::abs(n.y)));
-    }
-    return reach > 0.0 ? reach : 1.0;
-}
-
-// A force-like size of a member's end actions: forces, and moments over the reach.
-double LargestEndAction(const Vector6& f, double reach) {
-    return std::max({std::abs(f(0)), std::abs(f(1)), std::abs(f(2)) / reach, std::abs(f(3)),
-                     std::abs(f(4)), std::abs(f(5)) / reach});
-}
-
 // The resultant of the applied loads; adds their forces and couples to `scale`.
 Resultant AppliedLoads(const Frame& frame, const LoadCase& c, double reach, double& scale) {
     Resultant r;
@@ -191,7 +180,15 @@ Resultant AppliedLoads(const Frame& frame, const LoadCase& c, double reach, doub
         const double across = moments.transverse[0];
         const FrameNode& i = frame.nodes[m.nodeI];
         add(i.x, i.y, m.c * along - m.s * across, m.s * along + m.c * across,
-            moments.transverse[1]);
+            moments.transverse[1] + moments.couples[0]);
+        // Couples of opposite sign must not hide each other from the scale.
+        for (const PointForce& p : c.span[n].points) {
+            scale += std::abs(p.mz) / reach;
+        }
+        // A change of temperature loads nothing, but the forces it makes where the member is
+        // held are of this size.
+        const MemberProperties& p = m.properties;
+        scale += p.EA * std::abs(c.span[n].strain) + p.EI * std::abs(c.span[n].curvature) / reach;
     }
     return r;
 }
@@ -211,14 +208,6 @@ double SettlementForces(const Frame& frame, const LoadCase& c, double reach) {
         }
     }
     return largest;
-}
-
-double RelativeError(const EquilibriumCheck& e) {
-    const double fx = std::abs(e.loads.fx + e.reactions.fx);
-    const double fy = std::abs(e.loads.fy + e.reactions.fy);
-    const double mz = std::abs(e.loads.mz + e.reactions.mz) / e.reach;
-    const double worst = std::max(fx, std::max(fy, mz));
-    return e.scale > 0.0 ? worst / e.scale : worst;
 }
 
 // End forces, reactions and the equilibrium check of a case from its displacements.
@@ -382,6 +371,30 @@ LoadState CombinationState(const Analysis& analysis, const Combination& comb, co
 }
 
 } // namespace
+
+// The length moments are divided by to compare with forces: moments are taken about the
+// origin, so coordinates far from it weigh as much as the frame's extent.
+double Reach(const Frame& frame) {
+    double reach = frame.Size();
+    for (const FrameNode& n : frame.nodes) {
+        reach = std::max(reach, std::max(std::abs(n.x), std::abs(n.y)));
+    }
+    return reach > 0.0 ? reach : 1.0;
+}
+
+// A force-like size of a member's end actions: forces, and moments over the reach.
+double LargestEndAction(const Vector6& f, double reach) {
+    return std::max({std::abs(f(0)), std::abs(f(1)), std::abs(f(2)) / reach, std::abs(f(3)),
+                     std::abs(f(4)), std::abs(f(5)) / reach});
+}
+
+double RelativeError(const EquilibriumCheck& e) {
+    const double fx = std::abs(e.loads.fx + e.reactions.fx);
+    const double fy = std::abs(e.loads.fy + e.reactions.fy);
+    const double mz = std::abs(e.loads.mz + e.reactions.mz) / e.reach;
+    const double worst = std::max(fx, std::max(fy, mz));
+    return e.scale > 0.0 ? worst / e.scale : worst;
+}
 
 Analysis Analyse(Frame frame, const Progress& progress) {
     Analysis analysis;

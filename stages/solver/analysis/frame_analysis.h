@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solver/analysis/frame.h"
+#include "solver/analysis/stability_check.h"
 
 namespace orv::solver {
 
@@ -48,6 +49,8 @@ struct LoadState {
     EquilibriumCheck equilibrium;
     // |K u - f| / |f| of the solve; for a combination, of its superposed vectors.
     double residual = 0.0;
+    // A second-order state carries the loads of this state (its place among the states).
+    std::size_t loadsOf = 0;
 };
 
 struct Timing {
@@ -68,11 +71,16 @@ struct SolveRecord {
 
 struct Analysis {
     Frame frame;
-    std::vector<LoadState> states; // the cases, then the combinations
+    // The cases, then the combinations, then the P-Delta analyses asked for.
+    std::vector<LoadState> states;
     SolveRecord record;
     // Of each family of the code's design combinations (envelopes.h); empty without them.
     std::vector<FamilyEnvelope> envelopes;
+    std::vector<StabilityCheck> stability;
 
+    // The case or combination whose loads a state carries: itself, or for a P-Delta state the
+    // state it was made from.
+    std::size_t LoadsOf(std::size_t state) const;
     // The span load of a member in a state (a combination's is the sum of its cases').
     SpanLoad LoadOn(std::size_t state, std::size_t member) const;
     // The member's end displacements in local axes, from its nodes'.
@@ -88,5 +96,11 @@ struct Progress {
 // Throws ModelError for a model it cannot analyse, ill-conditioned models beyond solving among
 // them, and MechanismError for a frame that is free to move.
 Analysis Analyse(Frame frame, const Progress& progress = {});
+
+// The measures of the equilibrium check, for analyses that make states of their own: the length
+// moments are divided by, a force-like size of a member's end actions, and the error.
+double Reach(const Frame& frame);
+double LargestEndAction(const Vector6& f, double reach);
+double RelativeError(const EquilibriumCheck& e);
 
 } // namespace orv::solver

@@ -34,7 +34,7 @@ Actions MemberDiagram::At(double x, bool beyondPoints) const {
         if (p.a < x || (beyondPoints && p.a == x)) {
             a.N -= p.px;
             a.T += p.py;
-            a.M += p.py * (x - p.a);
+            a.M += p.py * (x - p.a) - p.mz;
         }
     }
     return a;
@@ -51,6 +51,7 @@ Actions MemberDiagram::AtJ() const {
         if (p.a == properties_.length) {
             a.N += p.px;
             a.T -= p.py;
+            a.M += p.mz;
         }
     }
     return a;
@@ -163,11 +164,16 @@ SectionDisplacement MemberDiagram::DisplacementAt(double x, const Vector6& membe
             intMoment += w * (x - s) * a.M;
         }
     }
-    // rz' = M / EI, v' = rz - T / (G As), u' = N / EA.
+    // rz' = M / EI + free curvature, v' = rz - T / (G As), u' = N / EA + free strain.
     SectionDisplacement d;
     d.u = memberEnds(0) + intN / p.EA;
     d.rz = memberEnds(2) + intM / p.EI;
     d.v = memberEnds(1) + memberEnds(2) * x + intMoment / p.EI - p.shearCompliance * intT;
+    if (load_.strain != 0.0 || load_.curvature != 0.0) {
+        d.u += load_.strain * x;
+        d.rz += load_.curvature * x;
+        d.v += load_.curvature * x * x / 2.0;
+    }
     return d;
 }
 

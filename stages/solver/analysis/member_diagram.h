@@ -60,7 +60,7 @@ class MemberDiagram {
     // the rotation beside a hinge rather than the node's).
     SectionDisplacement DisplacementAt(double x, const Vector6& memberEnds) const;
 
-    // Distances from i where the load changes: 0, the point forces, the length.
+    // Distances from i where the load changes: 0, the point forces and couples, the length.
     const std::vector<double>& breaks() const { return breaks_; }
 
   private:

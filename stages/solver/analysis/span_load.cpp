@@ -8,8 +8,10 @@ void SpanLoad::AddScaled(const SpanLoad& other, double factor) {
     pyI += factor * other.pyI;
     pyJ += factor * other.pyJ;
     for (const PointForce& p : other.points) {
-        points.push_back({p.a, factor * p.px, factor * p.py});
+        points.push_back({p.a, factor * p.px, factor * p.py, factor * p.mz});
     }
+    strain += factor * other.strain;
+    curvature += factor * other.curvature;
 }
 
 namespace {
@@ -40,6 +42,9 @@ LoadMoments MomentsOf(const SpanLoad& load, double length) {
         m.transverse[1] += p.py * p.a;
         m.transverse[2] += p.py * p.a * p.a;
         m.transverse[3] += p.py * p.a * p.a * p.a;
+        m.couples[0] += p.mz;
+        m.couples[1] += p.mz * p.a;
+        m.couples[2] += p.mz * p.a * p.a;
     }
     return m;
 }

@@ -86,10 +86,13 @@ Vector6 TimoshenkoMember::ClampedEndForces(const SpanLoad& load) const {
     const LoadMoments m = MomentsOf(load, L);
     // The member as a cantilever clamped at i: the displacements its free end j takes under the
     // load (unit-load integrals of the statically determinate cantilever), times EI for the
-    // bending part.
-    const double tipRotation = m.transverse[2] / 2.0;
+    // bending part. A couple at a turns the span before it by mz a / EI; the free curvature turns
+    // the whole span.
+    const double curved = p.EI * load.curvature * L;
+    const double tipRotation = m.transverse[2] / 2.0 + m.couples[1] + curved;
     const double tipDeflection = L * m.transverse[2] / 2.0 - m.transverse[3] / 6.0 +
-                                 p.EI * p.shearCompliance * m.transverse[1];
+                                 p.EI * p.shearCompliance * m.transverse[1] + L * m.couples[1] -
+                                 m.couples[2] / 2.0 + curved * L / 2.0;
     // The forces at j that bring the free end back, from the cantilever's end flexibility
     // [[L^3/3 + EI/(G As) L, L^2/2], [L^2/2, L]] / EI.
     const double f11 = L * L * L / 3.0 + p.EI * p.shearCompliance * L;
@@ -97,13 +100,14 @@ Vector6 TimoshenkoMember::ClampedEndForces(const SpanLoad& load) const {
     const double f22 = L;
     const double det = f11 * f22 - f12 * f12;
     Vector6 f;
-    f(3) = -m.axial[1] / L;
+    // The free strain lengthens the cantilever by strain L, which EA / L takes back.
+    f(3) = -m.axial[1] / L - p.EA * load.strain;
     f(4) = -(f22 * tipDeflection - f12 * tipRotation) / det;
     f(5) = -(-f12 * tipDeflection + f11 * tipRotation) / det;
     // The i end from the member's equilibrium (moments about i).
     f(0) = -f(3) - m.axial[0];
     f(1) = -f(4) - m.transverse[0];
-    f(2) = -(f(5) + f(4) * L + m.transverse[1]);
+    f(2) = -(f(5) + f(4) * L + m.transverse[1] + m.couples[0]);
     return f;
 }
 

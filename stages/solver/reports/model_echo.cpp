@@ -1,5 +1,6 @@
 #include "solver/reports/model_echo.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -34,23 +35,52 @@ void WriteStructure(const Model& m, const Frame& f, const UnitNames& u, model::B
         line += '\n';
         out.Done();
     }
-    Table(out, "MATERIALI",
-          UnitNote(u, {{"E, G", Quantity::kForcePerArea}, {"gamma", Quantity::kForcePerVolume}}),
-          {"E", "G", "gamma"});
+    // alfa and h only where the model gives them, for its temperatures.
+    const bool alfa = std::any_of(m.materials.begin(), m.materials.end(),
+                                  [](const model::Material& mat) { return mat.alfa != 0.0; });
+    const bool depth = std::any_of(m.sections.begin(), m.sections.end(),
+                                   [](const model::Section& s) { return s.h != 0.0; });
+    if (alfa) {
+        Table(out, "MATERIALI",
+              UnitNote(u, {{"E, G", Quantity::kForcePerArea},
+                           {"gamma", Quantity::kForcePerVolume},
+                           {"alfa", Quantity::kPerDegree}}),
+              {"E", "G", "gamma", "alfa"});
+    } else {
+        Table(
+            out, "MATERIALI",
+            UnitNote(u, {{"E, G", Quantity::kForcePerArea}, {"gamma", Quantity::kForcePerVolume}}),
+            {"E", "G", "gamma"});
+    }
     for (const model::Material& mat : m.materials) {
         Id(line, mat.id);
         Distance(line, mat.E);
         Distance(line, mat.G);
         Distance(line, mat.gamma);
+        if (alfa) {
+            Distance(line, mat.alfa);
+        }
         line += '\n';
     }
-    Table(out, "SEZIONI", UnitNote(u, {{"A, As", Quantity::kArea}, {"I", Quantity::kSecondMoment}}),
-          {"A", "I", "As"});
+    if (depth) {
+        Table(out, "SEZIONI",
+              UnitNote(u, {{"A, As", Quantity::kArea},
+                           {"I", Quantity::kSecondMoment},
+                           {"h", Quantity::kLength}}),
+              {"A", "I", "As", "h"});
+    } else {
+        Table(out, "SEZIONI",
+              UnitNote(u, {{"A, As", Quantity::kArea}, {"I", Quantity::kSecondMoment}}),
+              {"A", "I", "As"});
+    }
     for (const model::Section& s : m.sections) {
         Id(line, s.id);
         Distance(line, s.A);
         Distance(line, s.I);
         Distance(line, s.As);
+        if (depth) {
+            Distance(line, s.h);
+        }
         line += '\n';
     }
     Table(out, "ASTE (cerniera: 1 se l'estremo non trasmette momento)",
@@ -112,21 +142,49 @@ void WriteCase(const Model& m, const std::string& name, const UnitNames& u,
         }
     }
     bool onMembers = false;
+    const bool couples =
+        std::any_of(m.memberLoads.begin(), m.memberLoads.end(), [&](const model::MemberLoad& l) {
+            return l.loadCase == name && l.kind == model::MemberLoadKind::kCouple;
+        });
     for (const model::MemberLoad& l : m.memberLoads) {
         if (l.loadCase == name) {
             if (!std::exchange(onMembers, true)) {
+                const UnitGroup distributed{"q_i, q_j distribuiti", Quantity::kForcePerLength};
+                const UnitGroup point{"q_i concentrato", Quantity::kForce};
+                const UnitGroup along{"a", Quantity::kLength};
                 Table(out, "  carichi sulle aste",
-                      UnitNote(u, {{"q_i, q_j distribuiti", Quantity::kForcePerLength},
-                                   {"q_i concentrato", Quantity::kForce},
-                                   {"a", Quantity::kLength}}),
+                      couples
+                          ? UnitNote(u,
+                                     {distributed, point, {"q_i coppia", Quantity::kMoment}, along})
+                          : UnitNote(u, {distributed, point, along}),
                       {"tipo", "direzione", "q_i", "q_j", "a"});
             }
             Id(line, l.member);
             Cell(line, model::LoadWord(l.kind));
-            Cell(line, model::LoadWord(l.direction));
-            Distance(line, l.qi);
-            Distance(line, l.qj);
+            // A couple turns the same way whatever the direction, and has no second value.
+            if (l.kind == model::MemberLoadKind::kCouple) {
+                Cell(line, "-");
+                Distance(line, l.qi);
+                Cell(line, "-");
+            } else {
+                Cell(line, model::LoadWord(l.direction));
+                Distance(line, l.qi);
+                Distance(line, l.qj);
+            }
             Distance(line, l.a);
+            line += '\n';
+        }
+    }
+    bool warmed = false;
+    for (const model::ThermalLoad& t : m.thermalLoads) {
+        if (t.loadCase == name) {
+            if (!std::exchange(warmed, true)) {
+                Table(out, "  variazioni di temperatura delle aste",
+                      UnitNote(u, {{"dT, dT_facce", Quantity::kTemperature}}), {"dT", "dT_facce"});
+            }
+            Id(line, t.member);
+            Distance(line, t.dTu);
+            Distance(line, t.dTm);
             line += '\n';
         }
     }
@@ -211,6 +269,14 @@ void WriteModelEcho(const ReportContext& context, const Frame& frame, model::Blo
         out << "\n";
     }
     WriteCaseActions(m, frame, out);
+    if (!m.stability.empty()) {
+        out << "\nSTABILITA (moltiplicatore critico richiesto; secondo ordine: anche l'analisi "
+               "P-Delta)\n";
+    }
+    for (const model::StabilityRequest& r : m.stability) {
+        out << "  \"" << r.combination << "\"" << (r.secondOrder ? "   secondo ordine" : "")
+            << "\n";
+    }
 }
 
 } // namespace orv::solver

@@ -48,8 +48,18 @@ std::string UnitOf(const UnitNames& units, Quantity quantity) {
         return units.force + "/" + units.length + "^2";
     case Quantity::kForcePerVolume:
         return units.force + "/" + units.length + "^3";
+    case Quantity::kTemperature:
+        return "gradi C";
+    case Quantity::kPerDegree:
+        return "1/gradi C";
     }
     return "";
+}
+
+// Units the model's UNITA does not choose.
+bool Fixed(Quantity quantity) {
+    return quantity == Quantity::kRotation || quantity == Quantity::kTemperature ||
+           quantity == Quantity::kPerDegree;
 }
 
 } // namespace
@@ -58,7 +68,7 @@ std::string UnitNote(const UnitNames& units, std::initializer_list<UnitGroup> gr
     std::string note;
     bool modelUnits = false;
     for (const UnitGroup& g : groups) {
-        if (!units.Given() && g.quantity != Quantity::kRotation) {
+        if (!units.Given() && !Fixed(g.quantity)) {
             if (!std::exchange(modelUnits, true)) {
                 note += (note.empty() ? "" : "; ") + std::string("unita' del modello");
             }

@@ -47,6 +47,9 @@ enum class Quantity {
     kForcePerLength,
     kForcePerArea,
     kForcePerVolume,
+    // Changes of temperature and the thermal expansion coefficient, whatever the model's UNITA.
+    kTemperature,
+    kPerDegree,
 };
 
 // "(ux, uy: m; rz: rad)" for {{"ux, uy", kLength}, {"rz", kRotation}}; without the model's

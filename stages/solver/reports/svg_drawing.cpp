@@ -558,9 +558,10 @@ double LargestOf(const StateTable& t, int kind) {
 }
 
 // The cases whose loads a state carries, with their coefficients: a case alone, or the terms of
-// a combination.
+// a combination (a P-Delta state carries those of its own).
 std::vector<std::pair<std::string, double>> LoadTerms(const Analysis& a, std::size_t state) {
     const Frame& f = a.frame;
+    state = a.LoadsOf(state);
     if (state < f.cases.size()) {
         return {{f.cases[state].name, 1.0}};
     }
@@ -585,6 +586,13 @@ std::string LoadFigures(const ReportContext& context, const Analysis& a, std::si
             if (c.loadCase == name) {
                 figures += (figures.empty() ? "" : "; ") +
                            Numbered("cedimento al nodo ", c.node, " (in risultati.txt)");
+            }
+        }
+        for (const model::ThermalLoad& t : context.model.thermalLoads) {
+            if (t.loadCase == name) {
+                figures += (figures.empty() ? "" : "; ") +
+                           Numbered("temperatura dell'asta [", t.member, "]: dT=") +
+                           Plain(t.dTu * coefficient) + ", dT_facce=" + Plain(t.dTm * coefficient);
             }
         }
     }
@@ -626,6 +634,23 @@ std::array<double, 2> LoadDirectionOf(const FrameMember& m, model::LoadDirection
     return {-m.s, m.c};
 }
 
+// A three-quarter circle round the point (model coordinates), its head showing the sense of the
+// couple, and its value.
+void CoupleArrow(Canvas& canvas, double x, double y, double couple) {
+    model::BlockWriter& out = canvas.out();
+    constexpr double kRadius = 13.0;
+    const double px = canvas.X(x), py = canvas.Y(y);
+    const double sense = couple > 0.0 ? 1.0 : -1.0;
+    out << "<path class=\"carico\" fill=\"none\" stroke=\"" << kLoadColour
+        << "\" stroke-width=\"1.5\" d=\"M" << Px(px + kRadius) << "," << Px(py) << "A"
+        << Px(kRadius) << "," << Px(kRadius) << " 0 1 " << (sense > 0 ? "0 " : "1 ") << Px(px)
+        << "," << Px(py + sense * kRadius) << "\"/>\n";
+    // Round the point either way, the arc ends moving to the right.
+    Arrow(out, px, py + sense * kRadius, 1.0, 0.0, 6.0);
+    canvas.Label(x + kRadius / canvas.scale(), y + kRadius / canvas.scale(),
+                 "M " + Plain(std::abs(couple)), kLoadColour);
+}
+
 // The loads of the state's cases: arrows for forces on nodes and point loads, a filled outline
 // standing on the member for distributed loads, a curved arrow for couples, with their values.
 void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, std::size_t state) {
@@ -660,6 +685,10 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             const FrameNode& i = f.nodes[member.nodeI];
             const auto [ux, uy] = LoadDirectionOf(member, l.direction);
             const double length = member.properties.length;
+            if (l.kind == model::MemberLoadKind::kCouple) {
+                CoupleArrow(canvas, i.x + member.c * l.a, i.y + member.s * l.a, coefficient * l.qi);
+                continue;
+            }
             if (l.kind == model::MemberLoadKind::kPoint) {
                 const double q = coefficient * l.qi;
                 const double sign = q < 0.0 ? -1.0 : 1.0;
@@ -706,17 +735,7 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
                              n.y - sign * dy * kArrow / canvas.scale(), value(force), kLoadColour);
             }
             if (const double couple = coefficient * l.Mz; couple != 0.0) {
-                // A three-quarter circle round the node, its head showing the sense.
-                constexpr double kRadius = 13.0;
-                const double sense = couple > 0.0 ? 1.0 : -1.0;
-                out << "<path class=\"carico\" fill=\"none\" stroke=\"" << kLoadColour
-                    << "\" stroke-width=\"1.5\" d=\"M" << Px(px + kRadius) << "," << Px(py) << "A"
-                    << Px(kRadius) << "," << Px(kRadius) << " 0 1 " << (sense > 0 ? "0 " : "1 ")
-                    << Px(px) << "," << Px(py + sense * kRadius) << "\"/>\n";
-                // Round the node either way, the arc ends moving to the right.
-                Arrow(out, px, py + sense * kRadius, 1.0, 0.0, 6.0);
-                canvas.Label(n.x + kRadius / canvas.scale(), n.y + kRadius / canvas.scale(),
-                             "M " + value(couple), kLoadColour);
+                CoupleArrow(canvas, n.x, n.y, couple);
             }
         }
     }

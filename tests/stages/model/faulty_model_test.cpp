@@ -125,7 +125,8 @@ TEST(FaultyModel, EachFaultOfTheCellsIsPlacedAndSaysWhatWasExpected) {
         {"", "telaio.csv: il file e' vuoto"},
         {"\r\n  \n", "telaio.csv: il file e' vuoto"},
         {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i\n1;uniforme;Y;1\n",
-         "riga 19, colonna 2: tipo: atteso uno fra \"distribuito\", \"concentrato\", trovato "
+         "riga 19, colonna 2: tipo: atteso uno fra \"distribuito\", \"concentrato\", \"coppia\", "
+         "trovato "
          "\"uniforme\""},
         {kSound + "CARICHI_ASTE\nasta;tipo;direzione;q_i\n1;distribuito;Z;1\n",
          "riga 19, colonna 3: direzione: atteso uno fra \"locale\", \"assiale\", \"X\", \"Y\""},
@@ -305,6 +306,50 @@ TEST(FaultyModel, EachFaultOfTheWholeModelIsPlaced) {
              loads + "Q;2;1;0;2\n",
          "riga 19, colonna 5: il nodo 2 ha una cerniera in ogni asta che vi arriva: non puo' "
          "portare il momento Mz"},
+    };
+    for (const FaultCase& c : cases) {
+        const std::string all = AllFaults(c.text);
+        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
+            << "expected: " << c.placeAndWords << "\ngot:\n"
+            << all;
+    }
+}
+
+// Temperatures need the expansion and the depth; a couple has no direction and no q_j; a
+// stability check names a case or a combination.
+TEST(FaultyModel, ThermalLoadsCouplesAndStabilityChecksArePlaced) {
+    const std::string sound = Replaced("id;A;I\n1;1;1", "id;A;I;h\n1;1;1;0,5",
+                                       Replaced("id;E;G\n1;210;80", "id;E;G;alfa\n1;210;80;1e-5")) +
+                              "CARICHI_ASTE\ncaso;asta;tipo;direzione;q_i;q_j;a\n" // 17, 18
+                              "G;1;coppia;;10;;1,5\n"                              // 19
+                              "CARICHI_TERMICI\ncaso;asta;dT;dT_facce\n"           // 20, 21
+                              "T;1;20;5\n"                                         // 22
+                              "STABILITA\ncombinazione;secondo_ordine\n"           // 23, 24
+                              "G;1\n";                                             // 25
+    EXPECT_EQ(AllFaults(sound), "");
+    EXPECT_EQ(AllFaults(Replaced("G;1\n", "G;\n", sound)), "") << "a name alone is a row";
+    const FaultCase cases[] = {
+        {Replaced("1;210;80;1e-5", "1;210;80;", sound),
+         "riga 22, colonna 3: il carico termico dell'asta 1 richiede il coefficiente di "
+         "dilatazione del materiale 1: dare la colonna alfa in MATERIALI"},
+        {Replaced("1;1;1;0,5", "1;1;1;", sound),
+         "riga 22, colonna 4: la differenza di temperatura fra le facce dell'asta 1 richiede "
+         "l'altezza della sezione 1: dare la colonna h in SEZIONI"},
+        {Replaced("T;1;20;5", "T;7;20;5", sound),
+         "riga 22, colonna 2: il carico termico fa riferimento all'asta 7, che non esiste"},
+        {Replaced("G;1\n", "SLU;1\n", sound),
+         "riga 25, colonna 1: \"SLU\" non e' un caso di carico ne' una combinazione del modello"},
+        {Replaced("G;1\n", "G;1\nG;0\n", sound),
+         "riga 26, colonna 1: stabilita' di \"G\" gia' chiesta alla riga 25"},
+        {Replaced("G;1\n", "G;2\n", sound), "riga 25, colonna 2: secondo_ordine: atteso 0 o 1"},
+        {Replaced("coppia;;", "coppia;X;", sound),
+         "riga 19, colonna 4: direzione: una coppia agisce nel piano del telaio e non ha "
+         "direzione"},
+        {Replaced("coppia;;10;;", "coppia;;10;3;", sound),
+         "riga 19, colonna 6: q_j: una coppia non usa q_j"},
+        {Replaced("coppia;;10;;1,5", "coppia;;10;;", sound), "riga 19, colonna 7: a: cella vuota"},
+        {Replaced("coppia;;10;;1,5", "coppia;;10;;4", sound),
+         "riga 19, colonna 7: a = 4 cade oltre la fine dell'asta 1, lunga 3"},
     };
     for (const FaultCase& c : cases) {
         const std::string all = AllFaults(c.text);

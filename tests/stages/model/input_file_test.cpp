@@ -92,6 +92,24 @@ TEST(InputFile, DesignBlocksOnlyInModelsThatAskForThem) {
     EXPECT_EQ(ReadBack(Written(familiesOnly, SampleUnknowns())).model, familiesOnly);
 }
 
+// The blocks a model has only when it uses temperatures, couples or stability checks.
+TEST(InputFile, ThermalLoadsCouplesAndStabilityReadBackAsWritten) {
+    Model m = SampleModel();
+    m.materials.push_back({2, 30e6, 12.5e6, 25.0, 1.2e-5});
+    m.sections.front().h = 0.35;
+    m.memberLoads.push_back(
+        {"G1", 10, MemberLoadKind::kCouple, LoadDirection::kLocalY, -4.5, 0, 0.25});
+    m.thermalLoads = {{"caff\xc3\xa8", 11, 15.0, -0.0}, {"G1", 10, 0.0, 7.5}};
+    m.stability = {{"SLU", true}, {"G1", false}};
+    const std::string text = Written(m, SampleUnknowns());
+    for (const char* block : {"thermal_expansion 2\n0\n1.2e-05\n", "section_depths 1\n0.35\n",
+                              "thermal_loads 2\n", "stability 2\n\"SLU\" 1\n"}) {
+        EXPECT_NE(text.find(block), std::string::npos) << block;
+    }
+    EXPECT_EQ(ReadBack(text).model, m);
+    EXPECT_EQ(Written(SampleModel(), SampleUnknowns()).find("thermal"), std::string::npos);
+}
+
 TEST(InputFile, NumbersReadBackBitForBit) {
     const double hard[] = {0.1,
                            -0.0,

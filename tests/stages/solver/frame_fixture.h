@@ -37,12 +37,18 @@ class ModelBuilder {
         model_.nodes.push_back({id, x, y});
         return *this;
     }
-    ModelBuilder& Material(int id, double E, double G, double gamma = 0.0) {
-        model_.materials.push_back({id, E, G, gamma});
+    ModelBuilder& Material(int id, double E, double G, double gamma = 0.0, double alfa = 0.0) {
+        model_.materials.push_back({id, E, G, gamma, alfa});
         return *this;
     }
-    ModelBuilder& Section(int id, double A, double I, double As) {
-        model_.sections.push_back({id, A, I, As});
+    ModelBuilder& Section(int id, double A, double I, double As, double h = 0.0) {
+        model_.sections.push_back({id, A, I, As, h});
+        return *this;
+    }
+    // Expansion and depth for thermal loads, on material and section 1.
+    ModelBuilder& Thermal(double alfa, double h) {
+        model_.materials[0].alfa = alfa;
+        model_.sections[0].h = h;
         return *this;
     }
     ModelBuilder& Member(int id, int i, int j, bool hingeI = false, bool hingeJ = false,
@@ -80,6 +86,21 @@ class ModelBuilder {
         Case(c);
         model_.memberLoads.push_back(
             {c, member, model::MemberLoadKind::kPoint, direction, force, 0.0, a});
+        return *this;
+    }
+    ModelBuilder& Couple(const std::string& c, int member, double couple, double a) {
+        Case(c);
+        model_.memberLoads.push_back({c, member, model::MemberLoadKind::kCouple,
+                                      model::LoadDirection::kLocalY, couple, 0.0, a});
+        return *this;
+    }
+    ModelBuilder& Temperature(const std::string& c, int member, double dTu, double dTm) {
+        Case(c);
+        model_.thermalLoads.push_back({c, member, dTu, dTm});
+        return *this;
+    }
+    ModelBuilder& Stability(const std::string& name, bool secondOrder) {
+        model_.stability.push_back({name, secondOrder});
         return *this;
     }
     ModelBuilder& SelfWeight(const std::string& c, double factor) {

@@ -1,0 +1,69 @@
+"""The critical load multiplier of a large frame: both stages with and without STABILITA.
+
+Usage: stability_bench.py [--preproc P] [--solver S] [SIZE ...]
+
+Each SIZE is STOREYSxBAYS (default: 1000x100), the frame of frame_bench.py, whose combination
+"SLU" is checked for stability. For each, the wall time, processor time and peak memory of both
+stages together, first without the check and then with it, and what the solver found. Measure a
+Release build; the goal is under 15 s for 1000x100 with the check.
+
+Figures of 1000x100 (303,000 unknowns), Release, on a machine loaded to about 6.7 on 2 cores,
+both stages together: without the check 4.9 to 6.7 s wall, 3.0 to 3.3 s processor, 463 MiB;
+with it 17 to 21 s wall, 8.9 to 10.9 s processor, 577 MiB. The check adds a factorisation of
+the stiffness, the Lanczos iterations (the most of it: the tall frame's sway modes lie close
+together) and one factorisation per round of the exact refinement (two here). The frame's
+alpha_cr is 0.166: a thousand storeys on these columns do not stand.
+"""
+
+import argparse
+import os
+import shutil
+import tempfile
+
+from frame_bench import BUILD, run, write_frame_apart
+
+
+def solve(options, folder, check):
+    """Both stages in `folder`, with the stability check of SLU when `check`."""
+    shutil.rmtree(os.path.join(folder, "RISULTATI"), ignore_errors=True)
+    os.mkdir(os.path.join(folder, "RISULTATI"))
+    model = os.path.join(folder, "telaio.csv")
+    with open(model) as f:
+        text = f.read().split("STABILITA\n")[0]
+    with open(model, "w") as f:
+        f.write(text + ("STABILITA\ncombinazione\nSLU\n" if check else ""))
+    total = cpu = peak = 0.0
+    for program in [options.preproc, options.solver]:
+        seconds, used, mib, code = run(os.path.abspath(program), folder)
+        if code != 0:
+            raise RuntimeError(f"{program} ended with code {code}")
+        total += seconds
+        cpu += used
+        peak = max(peak, mib)
+    return total, cpu, peak
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--preproc", default=os.path.join(BUILD, "preproc", "preproc.exe"))
+    parser.add_argument("--solver", default=os.path.join(BUILD, "solver", "solutore.exe"))
+    parser.add_argument("sizes", nargs="*", default=["1000x100"])
+    options = parser.parse_args()
+    print(f"{'telaio':>10} {'STABILITA':>10} {'tempo s':>9} {'CPU s':>7} {'memoria MiB':>12}")
+    for size in options.sizes:
+        storeys, bays = (int(n) for n in size.split("x"))
+        folder = tempfile.mkdtemp(prefix="orv-bench-")
+        try:
+            write_frame_apart(os.path.join(folder, "telaio.csv"), storeys, bays)
+            for check in (False, True):
+                total, cpu, peak = solve(options, folder, check)
+                print(f"{size:>10} {'si' if check else 'no':>10} {total:9.2f} {cpu:7.2f} "
+                      f"{peak:12.0f}", flush=True)
+            with open(os.path.join(folder, "RISULTATI", "risultati.csv")) as f:
+                print("  " + f.read().split("STABILITA\n")[-1].replace("\n", "\n  ").rstrip())
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,340 @@
+#include "solver/analysis/buckling.h"
+
+#include <Spectra/SymGEigsSolver.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+#include "solver/analysis/geometric_stiffness.h"
+
+namespace orv::solver {
+namespace {
+
+// Adds the members' global matrices, each from its local one, into the entries of `upper`'s
+// pattern; a pair the pattern lacks is one the member does not hold (a released rotation),
+// whose entry is zero.
+void AddMembers(const Frame& frame, SparseMatrix& upper,
+                const std::function<Matrix6(std::size_t)>& local) {
+    const int* const outer = upper.outerIndexPtr();
+    const int* const inner = upper.innerIndexPtr();
+    double* const value = upper.valuePtr();
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        const FrameMember& m = frame.members[n];
+        const Matrix6 global = StiffnessToGlobal(local(n), m.c, m.s);
+        const std::array<int, 6> eq = frame.MemberEquations(m);
+        for (int a = 0; a < 6; ++a) {
+            for (int b = 0; b < 6; ++b) {
+                if (eq[a] < 0 || eq[b] < eq[a]) {
+                    continue;
+                }
+                const int* const end = inner + outer[eq[b] + 1];
+                const int* const at = std::find(inner + outer[eq[b]], end, eq[a]);
+                if (at != end) {
+                    value[at - inner] += global(a, b);
+                }
+            }
+        }
+    }
+}
+
+SparseMatrix Zeroed(const SparseMatrix& pattern) {
+    SparseMatrix upper = pattern;
+    std::fill_n(upper.valuePtr(), upper.nonZeros(), 0.0);
+    return upper;
+}
+
+// The operations Spectra's regular-inverse mode takes for A x = lambda B x: A = -KG, B = K
+// (solved with its factorisation), lambda = 1 / alpha.
+class NegatedProduct {
+  public:
+    using Scalar = double;
+    explicit NegatedProduct(const SparseMatrix& upper) : upper_(upper) {}
+    Eigen::Index rows() const { return upper_.rows(); }
+    Eigen::Index cols() const { return upper_.cols(); }
+    void perform_op(const double* in, double* out) const {
+        Eigen::Map<const Eigen::VectorXd> x(in, rows());
+        Eigen::Map<Eigen::VectorXd>(out, rows()) = -(upper_.selfadjointView<Eigen::Upper>() * x);
+    }
+
+  private:
+    const SparseMatrix& upper_;
+};
+
+class FactorisedStiffness {
+  public:
+    using Scalar = double;
+    FactorisedStiffness(const SparseMatrix& upper, const Factorization& ldlt)
+        : upper_(upper), ldlt_(ldlt) {}
+    Eigen::Index rows() const { return upper_.rows(); }
+    Eigen::Index cols() const { return upper_.cols(); }
+    void solve(const double* in, double* out) const {
+        const Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(in, rows());
+        Eigen::Map<Eigen::VectorXd>(out, rows()) = ldlt_.solve(x);
+    }
+    void perform_op(const double* in, double* out) const {
+        Eigen::Map<const Eigen::VectorXd> x(in, rows());
+        Eigen::Map<Eigen::VectorXd>(out, rows()) = upper_.selfadjointView<Eigen::Upper>() * x;
+    }
+
+  private:
+    const SparseMatrix& upper_;
+    const Factorization& ldlt_;
+};
+
+// The least positive alpha of (K + alpha KG) phi = 0 and its phi; alpha infinite when every
+// 1 / alpha is at most zero.
+struct LinearBuckling {
+    double alpha = std::numeric_limits<double>::infinity();
+    Eigen::VectorXd phi;
+};
+
+// The linear problem only starts the exact one, whose inverse iteration sharpens the vector:
+// a few digits of it are enough.
+constexpr double kLanczosTolerance = 1e-6;
+
+LinearBuckling SolveLinear(const StabilityMatrices& m, const Factorization& ldlt) {
+    const Eigen::Index n = m.stiffness.rows();
+    LinearBuckling out;
+    double lambda = 0.0;
+    if (n == 1) {
+        lambda = -m.geometric.coeff(0, 0) / m.stiffness.coeff(0, 0);
+        out.phi = Eigen::VectorXd::Ones(1);
+    } else {
+        NegatedProduct a(m.geometric);
+        FactorisedStiffness b(m.stiffness, ldlt);
+        Spectra::SymGEigsSolver<NegatedProduct, FactorisedStiffness,
+                                Spectra::GEigsMode::RegularInverse>
+            eigs(a, b, 1, std::min<Eigen::Index>(n, 12));
+        eigs.init();
+        eigs.compute(Spectra::SortRule::LargestAlge, 1000, kLanczosTolerance);
+        if (eigs.info() != Spectra::CompInfo::Successful) {
+            throw ModelError("la ricerca del moltiplicatore critico non converge.");
+        }
+        lambda = eigs.eigenvalues()(0);
+        out.phi = eigs.eigenvectors().col(0);
+    }
+    if (lambda > 0.0) {
+        out.alpha = 1.0 / lambda;
+    }
+    return out;
+}
+
+// phi^T K(alpha) phi, member by member, springs included.
+class EnergyAlongAlpha {
+  public:
+    EnergyAlongAlpha(const Frame& frame, const std::vector<double>& N, const Eigen::VectorXd& phi)
+        : frame_(frame), N_(N) {
+        local_.reserve(frame.members.size());
+        for (const FrameMember& m : frame.members) {
+            const std::array<int, 6> eq = frame.MemberEquations(m);
+            Vector6 global;
+            for (int a = 0; a < 6; ++a) {
+                global(a) = eq[a] >= 0 ? phi(eq[a]) : 0.0;
+            }
+            local_.push_back(ToLocal(global, m.c, m.s));
+        }
+        for (const FrameNode& node : frame.nodes) {
+            for (int c = 0; c < 3; ++c) {
+                if (node.equation[c] >= 0) {
+                    springs_ += node.spring[c] * phi(node.equation[c]) * phi(node.equation[c]);
+                }
+            }
+        }
+    }
+
+    double operator()(double alpha) const {
+        double energy = springs_;
+        for (std::size_t n = 0; n < local_.size(); ++n) {
+            const MemberProperties& p = frame_.members[n].properties;
+            energy += EnergyUnderAxialForce(p, alpha * N_[n], local_[n]);
+        }
+        return energy;
+    }
+
+    // The largest alpha below which every member still stands its compression in shear.
+    double ShearLimit() const {
+        double limit = std::numeric_limits<double>::infinity();
+        for (std::size_t n = 0; n < local_.size(); ++n) {
+            const double c = frame_.members[n].properties.shearCompliance;
+            if (N_[n] < 0.0 && c > 0.0) {
+                limit = std::min(limit, 1.0 / (-N_[n] * c));
+            }
+        }
+        return limit;
+    }
+
+  private:
+    const Frame& frame_;
+    const std::vector<double>& N_;
+    std::vector<Vector6> local_;
+    double springs_ = 0.0;
+};
+
+// The root of phi^T K(alpha) phi = 0 near `start`, by secants kept below the shear limit.
+double RayleighRoot(const EnergyAlongAlpha& energy, double start) {
+    const double limit = energy.ShearLimit();
+    double a0 = std::min(start, 0.999 * limit);
+    double a1 = a0 * (1.0 - 1e-4);
+    double g0 = energy(a0);
+    double g1 = energy(a1);
+    for (int step = 0; step < 100 && g1 != g0; ++step) {
+        double a2 = a1 - g1 * (a1 - a0) / (g1 - g0);
+        if (!(a2 < limit)) {
+            a2 = (a1 + limit) / 2.0;
+        }
+        if (!(a2 > 0.0)) {
+            a2 = a1 / 2.0;
+        }
+        const double g2 = energy(a2);
+        // Not finite only where a member's stability functions have their pole, u = pi to the
+        // last bit: that is the root.
+        if (!std::isfinite(g2) || std::abs(a2 - a1) <= 1e-15 * std::abs(a2)) {
+            return a2;
+        }
+        a0 = a1;
+        g0 = g1;
+        a1 = a2;
+        g1 = g2;
+    }
+    return a1;
+}
+
+std::vector<std::array<double, 3>> Shape(const Frame& frame, const Eigen::VectorXd& phi) {
+    std::vector<std::array<double, 3>> shape(frame.nodes.size(), {0.0, 0.0, 0.0});
+    double largest = 0.0;
+    for (std::size_t n = 0; n < frame.nodes.size(); ++n) {
+        for (int c = 0; c < 3; ++c) {
+            const int e = frame.nodes[n].equation[c];
+            shape[n][c] = e >= 0 ? phi(e) : 0.0;
+            if (c != kRz && std::abs(shape[n][c]) > std::abs(largest)) {
+                largest = shape[n][c];
+            }
+        }
+    }
+    if (largest != 0.0) {
+        for (auto& node : shape) {
+            for (double& v : node) {
+                v /= largest;
+            }
+        }
+    }
+    return shape;
+}
+
+// The least multiplier at which a member hinged at both ends buckles between them, and the
+// member; infinite and -1 without one in compression.
+std::pair<double, int> HingedMembersAlone(const Frame& frame, const std::vector<double>& N) {
+    constexpr double kPi = 3.14159265358979323846;
+    std::pair<double, int> least(std::numeric_limits<double>::infinity(), -1);
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        const MemberProperties& p = frame.members[n].properties;
+        if (!(N[n] < 0.0) || !p.hingeI || !p.hingeJ) {
+            continue;
+        }
+        const double euler = kPi * kPi * p.EI / (p.length * p.length);
+        const double alpha = euler / (1.0 + euler * p.shearCompliance) / -N[n];
+        if (alpha < least.first) {
+            least = {alpha, static_cast<int>(n)};
+        }
+    }
+    return least;
+}
+
+} // namespace
+
+std::vector<double> AxialForces(const LoadState& state) {
+    std::vector<double> N;
+    N.reserve(state.endForces.size());
+    for (const Vector6& f : state.endForces) {
+        N.push_back((f(3) - f(0)) / 2.0);
+    }
+    return N;
+}
+
+StabilityMatrices AssembleStabilityMatrices(const Frame& frame, const std::vector<double>& N) {
+    StabilityMatrices m;
+    m.stiffness = AssembleStiffness(frame).upper;
+    m.geometric = Zeroed(m.stiffness);
+    AddMembers(frame, m.geometric, [&](std::size_t n) -> Matrix6 {
+        return N[n] * GeometricStiffness(frame.members[n].properties);
+    });
+    return m;
+}
+
+SparseMatrix StiffnessUnderAxialForces(const Frame& frame, const SparseMatrix& pattern,
+                                       const std::vector<double>& N, double alpha) {
+    SparseMatrix k = Zeroed(pattern);
+    const int* const outer = k.outerIndexPtr();
+    for (const FrameNode& node : frame.nodes) {
+        for (int c = 0; c < 3; ++c) {
+            if (node.equation[c] >= 0) {
+                k.valuePtr()[outer[node.equation[c] + 1] - 1] += node.spring[c];
+            }
+        }
+    }
+    AddMembers(frame, k, [&](std::size_t n) {
+        return StiffnessUnderAxialForce(frame.members[n].properties, alpha * N[n]);
+    });
+    return k;
+}
+
+CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<double>& N) {
+    CriticalMultiplier result;
+    const double largest =
+        N.empty() ? 0.0 : std::abs(*std::max_element(N.begin(), N.end(), [](double a, double b) {
+            return std::abs(a) < std::abs(b);
+        }));
+    result.compressed =
+        std::any_of(N.begin(), N.end(), [largest](double n) { return n < -1e-12 * largest; });
+    if (!result.compressed) {
+        return result;
+    }
+    const auto [alone, member] = HingedMembersAlone(frame, N);
+    const auto takeMemberAlone = [&, alone = alone, member = member] {
+        result.alpha = alone;
+        result.member = member;
+        result.shape.assign(frame.nodes.size(), {0.0, 0.0, 0.0});
+        return result;
+    };
+    if (frame.unknowns == 0) {
+        result.compressed = member >= 0;
+        return result.compressed ? takeMemberAlone() : result;
+    }
+    const StabilityMatrices m = AssembleStabilityMatrices(frame, N);
+    Factorization ldlt;
+    ldlt.analyzePattern(m.stiffness);
+    ldlt.factorize(m.stiffness);
+    const LinearBuckling linear = SolveLinear(m, ldlt);
+    result.linearAlpha = linear.alpha;
+    if (!std::isfinite(linear.alpha)) {
+        result.compressed = member >= 0;
+        return result.compressed ? takeMemberAlone() : result;
+    }
+    Eigen::VectorXd phi = linear.phi.normalized();
+    double alpha = RayleighRoot(EnergyAlongAlpha(frame, N, phi), linear.alpha);
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        ldlt.factorize(StiffnessUnderAxialForces(frame, m.stiffness, N, alpha));
+        const Eigen::VectorXd next =
+            ldlt.solve(m.geometric.selfadjointView<Eigen::Upper>() * phi).col(0);
+        if (!next.allFinite() || next.norm() == 0.0) {
+            break; // K(alpha) singular to the last bit: alpha is the root
+        }
+        phi = next.normalized();
+        const double settled = RayleighRoot(EnergyAlongAlpha(frame, N, phi), alpha);
+        const bool done = std::abs(settled - alpha) <= 1e-13 * std::abs(settled);
+        alpha = settled;
+        if (done) {
+            break;
+        }
+    }
+    if (alone < alpha) {
+        return takeMemberAlone();
+    }
+    result.alpha = alpha;
+    result.shape = Shape(frame, phi);
+    return result;
+}
+
+} // namespace orv::solver
