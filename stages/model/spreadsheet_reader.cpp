@@ -678,8 +678,7 @@ class SectionReader {
         if (const SectionLayout* layout = FindSection(row.cells[0])) {
             Start(*layout, row);
         } else if (LooksLikeSectionName(row) &&
-                   (!layout_ || (headerRead_ && layout_->columns.size() > 1)) &&
-                   !NameAlone()) {
+                   (!layout_ || (headerRead_ && layout_->columns.size() > 1)) && !NameAlone()) {
             faults_.Add(row.line, 1,
                         "sezione sconosciuta \"" + Shown(row.cells[0]) + "\"; le sezioni sono " +
                             SectionList());
