@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 PACKAGE=${1:-out/package}
 
-bash scripts/install-missing.sh cmake g++ googletest libeigen3-dev
+bash scripts/install-missing.sh cmake g++ googletest libeigen3-dev libspectra-dev
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j 2 --target orvandis preproc solutore memoria cmd_stand_in

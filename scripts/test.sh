@@ -38,7 +38,7 @@ build() { # build folder, build type, target, extra configure arguments...
 
 stage "install missing tools"
 bash scripts/install-missing.sh cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 tmux \
-    python3 clang-format libeigen3-dev pandoc weasyprint fonts-dejavu-core poppler-utils dpkg-dev
+    python3 clang-format libeigen3-dev libspectra-dev pandoc weasyprint fonts-dejavu-core poppler-utils dpkg-dev
 stage_done
 
 stage "format check"

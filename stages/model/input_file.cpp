@@ -13,6 +13,7 @@
 #include "model/faults.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
+#include "model/seismic_words.h"
 
 namespace orv::model {
 namespace {
@@ -253,6 +254,16 @@ class Reader {
     }
 
     bool Flag(std::string_view what) { return Int(what, 0, 1) == 1; }
+
+    // Whether the next word is `word`, without reading it.
+    bool NextWordIs(std::string_view word) {
+        SkipBlanks();
+        std::size_t start = pos_;
+        while (text_.size() - pos_ <= word.size() && Refill(start)) {
+        }
+        return text_.compare(pos_, word.size(), word) == 0 &&
+               (pos_ + word.size() == text_.size() || IsBlank(text_[pos_ + word.size()]));
+    }
 
     double Number(std::string_view what) {
         const std::string_view word = Word(what);
@@ -527,6 +538,23 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     for (const CombinationTerm& t : model.combinations) {
         w.Text(t.combination).Text(t.loadCase).Number(t.coefficient).End();
     }
+    // Written only for a model that has them, so that the file of any other stays as it was.
+    if (!model.massCases.empty() || !model.nodalMasses.empty() || !model.spectra.empty()) {
+        w.Heading("masses", model.massCases.size());
+        for (const MassCase& c : model.massCases) {
+            w.Text(c.loadCase).Number(c.factor).End();
+        }
+        w.Heading("nodal_masses", model.nodalMasses.size());
+        for (const NodalMass& n : model.nodalMasses) {
+            w.Int(n.node).Number(n.m).Number(n.J).End();
+        }
+        w.Heading("spectra", model.spectra.size());
+        for (const ResponseSpectrum& s : model.spectra) {
+            w.Text(s.name).Word(LoadWord(s.direction)).Number(s.ag).Number(s.F0).Number(s.TcStar);
+            w.Word(LoadWord(s.soil)).Word(LoadWord(s.topography)).Number(s.q).Number(s.damping);
+            w.Number(s.g).Int(s.modes).End();
+        }
+    }
     w.Word("unknowns").Int(unknowns.count).End();
     for (const std::array<int, 3>& u : unknowns.ofNode) {
         w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
@@ -590,6 +618,31 @@ InputFile ReadInputFile(std::istream& in) {
     ReadItems(r, "combinations", m.combinations, [&r] {
         return CombinationTerm{r.Text("combinazione"), r.Text("caso"), r.Number("coefficiente")};
     });
+    if (r.NextWordIs("masses")) {
+        ReadItems(r, "masses", m.massCases, [&r] {
+            return MassCase{r.Text("caso"), r.Number("fattore")};
+        });
+        ReadItems(r, "nodal_masses", m.nodalMasses, [&r] {
+            return NodalMass{r.Id("nodo"), r.Number("m"), r.Number("J")};
+        });
+        ReadItems(r, "spectra", m.spectra, [&r] {
+            ResponseSpectrum s;
+            s.name = r.Text("nome dello spettro");
+            s.direction = ReadLoadWord(r, "direzione", kSpectrumDirections,
+                                       "direzione dello spettro non valida");
+            s.ag = r.Number("ag");
+            s.F0 = r.Number("F0");
+            s.TcStar = r.Number("Tc");
+            s.soil = ReadLoadWord(r, "suolo", kSoilCategories, "categoria di suolo non valida");
+            s.topography =
+                ReadLoadWord(r, "topografia", kTopographies, "categoria topografica non valida");
+            s.q = r.Number("q");
+            s.damping = r.Number("smorzamento");
+            s.g = r.Number("g");
+            s.modes = static_cast<int>(r.Int("modi", 0, std::numeric_limits<int>::max()));
+            return s;
+        });
+    }
     file.unknowns = ReadUnknowns(r, m.nodes.size());
     r.Expect("end");
     r.Expect(kSealWord);

@@ -26,6 +26,10 @@
 //                                 direction: locale | assiale | X | Y
 //   self_weights <n>        then n lines: "<case>" factor
 //   combinations <n>        then n lines: "<combination>" "<case>" coefficient
+//   masses <n>              then n lines: "<case>" factor     (this block and the next two
+//   nodal_masses <n>        then n lines: node m J             only for a model with any of
+//   spectra <n>             then n lines: "<name>" direction    them)
+//                                 ag F0 Tc soil topography q damping g modes
 //   unknowns <count>        then one line per node, in the order of "nodes": the unknown
 //                           numbers of ux uy rz, -1 restrained, -2 no stiffness there
 //                           (see unknown_numbering.h); every number from 0 to count - 1

@@ -12,6 +12,7 @@
 #include "model/id_index.h"
 #include "model/member_length.h"
 #include "model/number_text.h"
+#include "model/seismic_checks.h"
 #include "model/usable_magnitude.h"
 
 namespace orv::model {
@@ -497,6 +498,7 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
     CheckLoadCases(model, places, faults, warnings);
     CheckNodePlaces(model, places, warnings);
     CheckModuliAgainstLoads(model, places, nodes, warnings);
+    CheckSeismicInput(model, places, faults);
     if (!model.members.empty()) {
         CheckSupports(model, places, nodes, faults, warnings);
     }

@@ -99,6 +99,10 @@ struct Frame {
     std::vector<Combination> combinations;
     int unknowns = 0;
     model::SpreadsheetDialect dialect;
+    // Lumped mass of each node along X, along Y and about Z (mass_matrix.h); empty when the
+    // model gives no masses.
+    std::vector<std::array<double, 3>> masses;
+    std::vector<model::ResponseSpectrum> spectra;
 
     // The 6 equation numbers (or kRestrained / kUndefined) of a member's end components.
     std::array<int, 6> MemberEquations(const FrameMember& m) const;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solver/analysis/frame.h"
+#include "solver/analysis/seismic_analysis.h"
 
 namespace orv::solver {
 
@@ -62,6 +63,8 @@ struct Analysis {
     Frame frame;
     std::vector<LoadState> states; // the cases, then the combinations
     SolveRecord record;
+    // Modes and spectra; empty when the model gives no masses.
+    SeismicResults seismic;
 
     // The span load of a member in a state (a combination's is the sum of its cases').
     SpanLoad LoadOn(std::size_t state, std::size_t member) const;
