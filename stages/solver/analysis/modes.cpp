@@ -10,7 +10,7 @@ namespace {
 
 // Below this many massive unknowns the operator is formed whole and solved densely: Lanczos
 // needs more unknowns than modes asked, and gains nothing on so few.
-constexpr Eigen::Index kDenseLimit = 400;
+constexpr Eigen::Index kDenseLimit = 200;
 
 // M^(1/2) (K^-1)_mm M^(1/2), as Spectra applies it.
 class CondensedFlexibility {
