@@ -162,6 +162,9 @@ int Run(const fs::path& directory, const Console& console) {
         console.Fail(e.what());
         return kNotSolved;
     }
+    for (const std::string& warning : analysis.seismic.warnings) {
+        console.Say("  ATTENZIONE: " + warning);
+    }
     const SolveRecord& r = analysis.record;
     console.Say("  Matrice: " + std::to_string(r.stiffnessNonZeros) +
                 " termini non nulli; fattore L: " + std::to_string(r.factorNonZeros) + " termini.");

@@ -6,6 +6,7 @@
 
 #include "model/block_writer.h"
 #include "solver/reports/reports.h"
+#include "solver/reports/seismic_csv.h"
 
 namespace orv::solver {
 
@@ -155,6 +156,7 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
             csv.End();
         }
     }
+    WriteSeismicDisplacementRows(analysis, csv);
     csv.Row({});
     csv.Row({"REAZIONI"});
     csv.Row({"caso", "nodo", "Rx", "Ry", "Mz"});
@@ -173,6 +175,7 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
             }
         }
     }
+    WriteSeismicReactionRows(analysis, csv);
     csv.Row({});
     csv.Row({"SOLLECITAZIONI"});
     csv.Row({"caso", "asta", "N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
@@ -191,6 +194,7 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
                 .End();
         }
     }
+    WriteSeismicMemberRows(analysis, csv);
     csv.Row({});
     csv.Row({"ESTREMI"});
     csv.Row({"caso", "asta", "N_max", "x_N_max", "N_min", "x_N_min", "T_max", "x_T_max", "T_min",
@@ -210,6 +214,7 @@ void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tab
             csv.End();
         }
     }
+    WriteModeSections(analysis, csv);
 }
 void WriteWorkRecord(const Analysis& analysis, std::ostream& out) {
     const SolveRecord& r = analysis.record;

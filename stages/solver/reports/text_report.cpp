@@ -7,6 +7,7 @@
 #include "model/block_writer.h"
 #include "solver/analysis/conditioning.h"
 #include "solver/reports/reports.h"
+#include "solver/reports/seismic_report.h"
 
 namespace orv::solver {
 
@@ -234,6 +235,7 @@ void WriteTextReport(const Analysis& analysis, const std::vector<StateTable>& ta
     for (const StateTable& t : tables) {
         WriteState(analysis, t, out);
     }
+    WriteSeismicText(analysis, out);
 }
 
 } // namespace orv::solver
