@@ -18,6 +18,7 @@
 #include "solver/analysis/mechanism.h"
 #include "solver/reports/report_tables.h"
 #include "solver/reports/reports.h"
+#include "solver/reports/seismic_drawing.h"
 #include "solver/reports/svg_drawing.h"
 
 namespace orv::solver {
@@ -79,6 +80,13 @@ void WriteResults(const fs::path& results, Analysis& analysis,
     write(contract::kTextReport, [&](std::ostream& o) { WriteTextReport(analysis, tables, o); });
     write(contract::kCsvReport, [&](std::ostream& o) { WriteCsvReport(analysis, tables, o); });
     write(contract::kDrawing, [&](std::ostream& o) { WriteDrawing(analysis, tables, o); });
+    if (!analysis.seismic.Empty()) {
+        write(kModeDrawing, [&](std::ostream& o) { WriteModeDrawing(analysis, o); });
+        for (std::size_t s = 0; s < analysis.seismic.spectra.size(); ++s) {
+            write(SpectrumDrawingName(analysis.seismic.spectra[s].spectrum.name),
+                  [&](std::ostream& o) { WriteSpectrumDrawing(analysis, s, o); });
+        }
+    }
     // Last, so that it records the time the others took.
     write(contract::kWorkRecord, [&](std::ostream& o) { WriteWorkRecord(analysis, o); });
     files.Commit();

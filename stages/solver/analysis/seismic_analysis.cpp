@@ -1,8 +1,8 @@
 #include "solver/analysis/seismic_analysis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "solver/analysis/cqc.h"
@@ -240,8 +240,11 @@ SeismicResults AnalyseSeismic(const Frame& frame, const Factorization& stiffness
         results.spectra.push_back(Respond(frame, results, s));
         const SpectrumResponse& r = results.spectra.back();
         if (r.massReached < kEnoughMass) {
-            char percent[32];
-            std::snprintf(percent, sizeof percent, "%.1f", 100.0 * r.massReached);
+            char digits[32];
+            const std::string percent(digits, std::to_chars(digits, digits + sizeof digits,
+                                                            100.0 * r.massReached,
+                                                            std::chars_format::fixed, 1)
+                                                  .ptr);
             results.warnings.push_back(
                 "spettro \"" + s.name + "\": con " + std::to_string(r.modesUsed) +
                 " modi la massa partecipante in " + (DirectionOf(s) == kUy ? "Y" : "X") +
