@@ -54,6 +54,22 @@ caso;nodo;Fx;Fy;Mz
 G;2;0;-10;0
 """
 
+# The bundled example's cases as masses, and a horizontal and a vertical design spectrum.
+SEISMIC_SECTIONS = """\
+;;;;;;
+MASSE;;;;;;
+caso;fattore;;;;;
+G;1;;;;;
+Q;0,3;;;;;
+;;;;;;
+SPETTRO;;;;;;
+nome;direzione;ag;F0;Tc;suolo;topografia;q
+SLV_X;X;0,25;2,5;0,3;C;T1;3,9
+SLV_Y;Y;0,25;2,5;0,3;C;T1;1,5
+"""
+EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                       "telaio.csv")
+
 
 class Platform(LauncherPlatform):
     def terminal(self):
@@ -100,10 +116,10 @@ class SolverRunTest(unittest.TestCase):
     def results(self, folder):
         return sorted(os.listdir(os.path.join(folder, "RISULTATI")))
 
-    def assert_same_bytes(self, folder, name):
+    def assert_same_bytes(self, folder, name, model="telaio"):
         with open(os.path.join(folder, "RISULTATI", name), "rb") as f:
             actual = f.read()
-        with open(os.path.join(PLATFORM.options.expected, "telaio_" + name), "rb") as f:
+        with open(os.path.join(PLATFORM.options.expected, model + "_" + name), "rb") as f:
             expected = f.read()
         self.assertEqual(actual, expected, name)
 
@@ -126,6 +142,21 @@ class SolverRunTest(unittest.TestCase):
             drawing = f.read()
         self.assertTrue(drawing.startswith("<?xml"), drawing[:80])
         self.assertTrue(drawing.rstrip().endswith("</svg>"))
+
+    def test_the_example_with_masses_and_spectra_gives_its_modes_and_drawings(self):
+        with open(EXAMPLE, newline="") as f:
+            folder = self.package(f.read() + SEISMIC_SECTIONS)
+        screen, code = self.run_launcher(folder)
+        self.assertEqual(code, 0, screen)
+        self.assertIsNotNone(screen.find_row(SUCCESS), screen)
+        self.assertEqual(self.results(folder),
+                         ["Dati_RAM.txt", "risultati.csv", "risultati.txt", "telaio.svg",
+                          "telaio_modi.svg", "telaio_spettro_SLV_X.svg",
+                          "telaio_spettro_SLV_Y.svg"])
+        self.assert_same_bytes(folder, "risultati.csv", "sismica")
+        self.assert_same_bytes(folder, "risultati.txt", "sismica")
+        for drawing in ["telaio_modi.svg", "telaio_spettro_SLV_X.svg"]:
+            self.assert_same_bytes(folder, drawing, "sismica")
 
     def test_a_mechanism_is_named_and_leaves_no_results(self):
         folder = self.package(HINGE_CHAIN)
