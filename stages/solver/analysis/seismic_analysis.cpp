@@ -16,8 +16,11 @@ namespace {
 // The code's rule: modes up to 85 % of the participating mass, and every mode above 5 %.
 constexpr double kEnoughMass = 0.85;
 constexpr double kSignificantMode = 0.05;
-// The first try when no spectrum limits the modes; doubled while short of the rule.
+// The first try; doubled while short of the rule.
 constexpr int kFirstCount = 12;
+// The most modes sought for a spectrum that sets no limit of its own: a frame that needs more to
+// reach 85 % gets the warning that says how far these go.
+constexpr int kMostModes = 200;
 
 int DirectionOf(const model::ResponseSpectrum& s) {
     return s.direction == model::SpectrumDirection::kVertical ? kUy : kUx;
@@ -117,14 +120,10 @@ double MassOfFirst(const std::vector<Mode>& modes, int count, int direction) {
 }
 
 // Whether the modes found settle every spectrum: each reaches 85 % or its limit.
-// Without spectra, in both directions.
 bool Settled(const std::vector<Mode>& modes, const std::vector<model::ResponseSpectrum>& spectra) {
     const auto reaches = [&](int direction) {
         return MassOfFirst(modes, static_cast<int>(modes.size()), direction) >= kEnoughMass;
     };
-    if (spectra.empty()) {
-        return reaches(kUx) && reaches(kUy);
-    }
     return std::all_of(spectra.begin(), spectra.end(), [&](const model::ResponseSpectrum& s) {
         return reaches(DirectionOf(s)) ||
                (s.modes > 0 && static_cast<int>(modes.size()) >= s.modes);
@@ -215,17 +214,13 @@ SeismicResults AnalyseSeismic(const Frame& frame, const Factorization& stiffness
         throw ModelError("Le masse date sono tutte su componenti vincolate o nulle: la struttura "
                          "non ha modi di vibrare.");
     }
-    // The most modes any spectrum may take, and where to start.
-    int most = massive;
-    if (!frame.spectra.empty() &&
-        std::all_of(frame.spectra.begin(), frame.spectra.end(),
-                    [](const model::ResponseSpectrum& s) { return s.modes > 0; })) {
-        most = 0;
-        for (const model::ResponseSpectrum& s : frame.spectra) {
-            most = std::max(most, s.modes);
-        }
-        most = std::min(most, massive);
+    // The most modes any spectrum may take: its limit, or kMostModes; without spectra the
+    // first try alone, for the table of modes.
+    int most = frame.spectra.empty() ? kFirstCount : 0;
+    for (const model::ResponseSpectrum& s : frame.spectra) {
+        most = std::max(most, s.modes > 0 ? s.modes : kMostModes);
     }
+    most = std::min(most, massive);
     for (int count = std::min(most, kFirstCount);; count = std::min(most, 2 * count)) {
         results.modes =
             ModesOf(frame, v, results.totalMass, LowestVibrations(stiffness, v.mass, count));
