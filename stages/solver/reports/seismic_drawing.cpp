@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "solver/reports/number_format.h"
+#include "solver/reports/svg_drawing.h"
 
 namespace orv::solver {
 
 namespace {
 
-// At most this many modes are drawn, two to a row.
+// At most this many modes are drawn, two to a row; a model of more members than the detailed
+// drawing takes gets its first mode alone, without the frame at rest beneath it, so that the
+// file stays of a size a browser opens.
 constexpr std::size_t kModesDrawn = 6;
 constexpr double kPanel = 420.0;
 constexpr double kMargin = 40.0;
@@ -94,7 +97,8 @@ std::string SpectrumDrawingName(const std::string& spectrumName) {
 
 void WriteModeDrawing(const Analysis& a, std::ostream& out) {
     const Frame& f = a.frame;
-    const std::size_t count = std::min(kModesDrawn, a.seismic.modes.size());
+    const bool detailed = f.members.size() <= kDrawingDetailLimit;
+    const std::size_t count = std::min(detailed ? kModesDrawn : 1, a.seismic.modes.size());
     const std::size_t columns = std::min<std::size_t>(2, count);
     const std::size_t rows = (count + 1) / 2;
     const double cell = kPanel + kTitle;
@@ -130,8 +134,10 @@ void WriteModeDrawing(const Analysis& a, std::ostream& out) {
         for (const FrameMember& m : f.members) {
             const auto i0 = static_cast<std::size_t>(m.nodeI);
             const auto j0 = static_cast<std::size_t>(m.nodeJ);
-            Line(out, X(i0, 0), Y(i0, 0), X(j0, 0), Y(j0, 0),
-                 "stroke=\"#bbbbbb\" stroke-width=\"1\"");
+            if (detailed) {
+                Line(out, X(i0, 0), Y(i0, 0), X(j0, 0), Y(j0, 0),
+                     "stroke=\"#bbbbbb\" stroke-width=\"1\"");
+            }
             Line(out, X(i0, amplitude), Y(i0, amplitude), X(j0, amplitude), Y(j0, amplitude),
                  "stroke=\"#c0392b\" stroke-width=\"1.5\"");
         }
