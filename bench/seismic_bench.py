@@ -7,6 +7,11 @@ Each SIZE is STOREYSxBAYS (default: 1000x100, about 300,000 unknowns): frame_ben
 its cases G and Q taken as masses (Q times 0.3) and one horizontal spectrum combining at most
 20 modes. The goal for 1000x100 is both stages together under 30 s and 3 GiB on one core.
 Measure a Release build.
+
+Figures of 1000x100 (303,000 unknowns; 20 modes, their Lanczos iteration on the solver's own
+factorisation of K, one solve per step; 1 spectrum), machine shared with other builds:
+preproc 0.36 s CPU, 58 MiB; solutore 7.9 s CPU (11.9 s wall), 663 MiB peak, of which the modes
+and the spectrum's CQC effects 6.8 s wall and the factorisation 2.1 s.
 """
 
 import argparse
