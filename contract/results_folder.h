@@ -19,11 +19,14 @@ inline constexpr std::string_view kMemoryReport = "Dati_RAM.txt";
 inline constexpr std::string_view kModelReport = "preinput1.txt";
 inline constexpr std::string_view kCheckReport = "preinput2.txt";
 inline constexpr std::string_view kSolverInput = "input.dat";
-// Written by the solver: the report, the same numbers for a spreadsheet, the drawing and the
+// Written by the solver: the report, the same numbers for a spreadsheet, the drawings and the
 // working record of the solve.
 inline constexpr std::string_view kTextReport = "risultati.txt";
 inline constexpr std::string_view kCsvReport = "risultati.csv";
-inline constexpr std::string_view kDrawing = "telaio.svg";
+// The page that shows every drawing; the drawings are files of their own beside it, named
+// kDrawingPrefix + "_" + what they show + ".svg".
+inline constexpr std::string_view kDrawingIndex = "telaio.html";
+inline constexpr std::string_view kDrawingPrefix = "telaio";
 inline constexpr std::string_view kWorkRecord = "test9m.dat";
 
 // What the stages pass to each other, deleted in this order once the solver has succeeded.

@@ -7,10 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 PACKAGE=${1:-out/package}
 
-bash scripts/install-missing.sh cmake g++ googletest libeigen3-dev libspectra-dev
+echo "Preparazione dei programmi e del manuale: la prima volta richiede alcuni minuti, le"
+echo "successive pochi secondi."
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j 2 --target orvandis preproc solutore memoria cmd_stand_in
+# The package folder holds the manual, as its LEGGIMI.txt says: the tools that build it too.
+bash scripts/install-missing.sh cmake g++ googletest libeigen3-dev libspectra-dev python3 pandoc weasyprint \
+    fonts-dejavu-core
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_MANUAL=ON
+cmake --build build -j 2 --target orvandis preproc solutore memoria cmd_stand_in manuale
 cmake --install build --prefix "$PACKAGE"
 cd "$PACKAGE"
 exec ./orvandis

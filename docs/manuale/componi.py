@@ -17,7 +17,6 @@ import re
 import shutil
 import subprocess
 import sys
-import xml.etree.ElementTree as ET
 from pathlib import Path
 
 DIRECTIVE = re.compile(r"^<!-- genera: ([a-z-]+) -->$")
@@ -99,9 +98,16 @@ def number(text):
     return float(text.replace(",", "."))
 
 
+# Characters of a listing's line that fit half the page's width at the listings' size.
+HALF_PAGE_CHARACTERS = 44
+
+
 def model_listing(text):
-    """A model file as a listing set in two columns: its rows are short and many."""
-    return code_block(text.rstrip("\n"), "colonne")
+    """A model file as a listing, every row whole: in two columns where its rows are short
+    enough, else across the page."""
+    text = text.rstrip("\n")
+    longest = max(len(line) for line in text.splitlines())
+    return code_block(text, "colonne" if longest <= HALF_PAGE_CHARACTERS else "modello")
 
 
 def code_block(text, css_class=None):
@@ -113,12 +119,15 @@ def code_block(text, css_class=None):
 def example_description(run):
     sections = read_sections(run.model_text)
     count = lambda name: len(sections.get(name, []))
+    # The cases in the order the solver computes them: that of their first appearance in the
+    # file, whichever section it is in.
     cases = []
-    for name in ("CARICHI_NODALI", "CARICHI_ASTE", "PESO_PROPRIO", "CEDIMENTI"):
-        for row in sections.get(name, []):
-            case = row.get("caso", "1")
-            if case not in cases:
-                cases.append(case)
+    for name, rows in sections.items():
+        if name in ("CARICHI_NODALI", "CARICHI_ASTE", "PESO_PROPRIO", "CEDIMENTI"):
+            for row in rows:
+                case = row.get("caso", "1")
+                if case not in cases:
+                    cases.append(case)
     combinations = []
     for row in sections.get("COMBINAZIONI", []):
         if row["nome"] not in combinations:
@@ -127,51 +136,33 @@ def example_description(run):
             f"{count('VINCOLI')} nodi vincolati, {count('MATERIALI')} "
             f"{'materiale' if count('MATERIALI') == 1 else 'materiali'} e {count('SEZIONI')} "
             f"{'sezione' if count('SEZIONI') == 1 else 'sezioni'}. ")
-    text += ("Casi di carico: " + ", ".join(f"`{c}`" for c in cases) + ". ") if cases else ""
+    text += ("Casi di carico, nell'ordine in cui il solutore li calcola e li riporta: " +
+             ", ".join(f"`{c}`" for c in cases) + ". ") if cases else ""
     if combinations:
-        text += "Combinazioni: " + ", ".join(f"`{c}`" for c in combinations) + "."
+        text += "Combinazioni, calcolate dopo i casi: " + ", ".join(
+            f"`{c}`" for c in combinations) + "."
     return text
 
 
-SVG = "{http://www.w3.org/2000/svg}"
-
-
-def drawing_panels(svg_path):
-    """The solver's drawing is a column of panels, one group each, every panel titled by the
-    first text of its group: yields (title, SVG text of that panel alone)."""
-    ET.register_namespace("", SVG[1:-1])
-    root = ET.parse(svg_path).getroot()
-    width, height = float(root.get("width")), float(root.get("height"))
-    groups = [child for child in root if child.tag == SVG + "g"]
-    title_ys = [float(group.find(SVG + "text").get("y")) for group in groups]
-    # Every panel has its title as far below its top as the first one has.
-    tops = [y - title_ys[0] for y in title_ys]
-    for k, group in enumerate(groups):
-        bottom = tops[k + 1] if k + 1 < len(groups) else height
-        panel = ET.Element(SVG + "svg", {
-            "width": f"{width:g}", "height": f"{bottom - tops[k]:g}",
-            "viewBox": f"0 {tops[k]:g} {width:g} {bottom - tops[k]:g}",
-            "font-family": root.get("font-family", "sans-serif")})
-        panel.append(group)
-        yield group.find(SVG + "text").text, ET.tostring(panel, encoding="unicode")
+def drawing_files(run):
+    """The drawings the index page telaio.html links, in its order: (file, title)."""
+    index = run.result("telaio.html").read_text(encoding="utf-8")
+    items = re.findall(r'<li><a href="([^"]+)">([^<]+)</a></li>', index)
+    if not items:
+        sys.exit("componi.py: telaio.html links no drawing")
+    return [(name, title.replace("&quot;", '"')) for name, title in items]
 
 
 def drawings(run, images_folder):
-    """The structure and the drawings of the last combination (of the last case when there
-    is none), each panel on a page of its own."""
-    panels = list(drawing_panels(run.result("telaio.svg")))
-    if len(panels) < 2:
-        sys.exit("componi.py: the example's drawing has no panels to show")
-    shown = [0] + list(range(len(panels) - 4, len(panels)))
-    figures = [f"Il file `telaio.svg` dell'esempio contiene {len(panels)} disegni, uno sotto "
-               "l'altro: la struttura con i numeri dei nodi e delle aste e, per ogni caso di carico "
-               "e ogni combinazione, la deformata e i diagrammi di N, T e M. Qui la struttura e "
-               "gli ultimi quattro, quelli della combinazione di progetto."]
-    for k in shown:
-        name = f"esempio-disegno-{k + 1}.svg"
-        (images_folder / name).write_text(panels[k][1], encoding="utf-8")
-        figures.append(f"![`RISULTATI/telaio.svg`, disegno {k + 1} di {len(panels)}.]"
-                       f"({name}){{.disegno}}")
+    """The drawing of the first case and that of the last combination, each a landscape page
+    across the page's width."""
+    files = drawing_files(run)
+    shown = [files[0], files[-1]] if len(files) > 1 else files
+    figures = [f"L'esempio ha {len(files)} disegni, elencati e mostrati da `telaio.html`: " +
+               ", ".join(f"`{name}`" for name, _ in files) + ". Qui il primo e l'ultimo."]
+    for name, title in shown:
+        shutil.copyfile(run.result(name), images_folder / name)
+        figures.append(f"![`RISULTATI/{name}`: {title}.]({name}){{.disegno}}")
     return "\n\n".join(figures)
 
 
@@ -189,13 +180,33 @@ def equilibrium_check(run):
     return code_block("\n".join(block))
 
 
+# Characters of a line that fit the width of a portrait page at 7 pt.
+PORTRAIT_CHARACTERS = 110
+
+
 def results_listing(run):
-    """risultati.txt as it stands, on landscape pages in a size that fits its longest line."""
-    text = run.result("risultati.txt").read_text(encoding="utf-8").rstrip("\n")
-    longest = max(len(line) for line in text.splitlines())
-    # DejaVu Sans Mono advances 0.6 em; the landscape page is 257 mm wide inside its margins.
-    size = min(7.5, 257 / (0.6 * longest) * 72 / 25.4)
-    return code_block(text, f"risultati style=\"font-size: {size:.2f}pt\"")
+    """The head of risultati.txt and the first case's tables, whole lines on portrait pages at
+    a readable size; the tables too wide for the page (the extremes along the members) are
+    named, not printed."""
+    lines = run.result("risultati.txt").read_text(encoding="utf-8").rstrip("\n").split("\n")
+    rules = [k for k, line in enumerate(lines) if line.startswith("=====")]
+    # The first case ends where the second's rule begins.
+    end = rules[2] if len(rules) > 2 else len(lines)
+    shown, skipping = [], False
+    for line in lines[:end]:
+        if line.startswith("ESTREMI LUNGO LE ASTE"):
+            shown.append(line)
+            shown.append("  [tabella piu' larga della pagina: si legge nel file]")
+            skipping = True
+        elif skipping and not line.strip():
+            skipping = False
+            shown.append(line)
+        elif not skipping:
+            shown.append(line)
+    longest = max(len(line) for line in shown)
+    if longest > PORTRAIT_CHARACTERS:
+        sys.exit(f"componi.py: a line of risultati.txt of {longest} characters does not fit")
+    return code_block("\n".join(shown).rstrip("\n"), "risultati")
 
 
 # The checking models: each is written here, run by the real programs, and its results are set
@@ -226,6 +237,44 @@ def simple_beam_model(length, load):
             "CARICHI_ASTE\nasta;tipo;direzione;q_i;q_j;a\n"
             f"1;distribuito;Y;{-load:g};{-load:g};0\n"
             f"2;distribuito;Y;{-load:g};{-load:g};0\n").replace(".", ",")
+
+
+HEADER = "UNITA\nforza;lunghezza\nkN;m\n"
+
+
+def hinged_beam_model(length, load):
+    half = length / 2
+    return ("# Trave incastrata agli estremi con una cerniera in mezzeria\n" + HEADER +
+            f"NODI\nid;x;y\n1;0;0\n2;{half:g};0\n3;{length:g};0\n" + MATERIAL_AND_SECTION +
+            "ASTE\nid;nodo_i;nodo_j;materiale;sezione;cerniera_i;cerniera_j\n"
+            "1;1;2;1;1;0;1\n2;2;3;1;1;0;0\n"
+            "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n3;1;1;1\n"
+            f"CARICHI_NODALI\nnodo;Fx;Fy;Mz\n2;0;{-load:g};0\n").replace(".", ",")
+
+
+def spring_cantilever_model(length, load, stiffness):
+    return ("# Mensola con una molla verticale all'estremo libero\n" + HEADER +
+            f"NODI\nid;x;y\n1;0;0\n2;{length:g};0\n" + MATERIAL_AND_SECTION +
+            "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n"
+            "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n"
+            f"MOLLE\nnodo;kx;ky;kr\n2;0;{stiffness:g};0\n"
+            f"CARICHI_NODALI\nnodo;Fx;Fy;Mz\n2;0;{-load:g};0\n").replace(".", ",")
+
+
+def settled_prop_model(length, load, settlement, coefficient):
+    return ("# Trave incastrata e appoggiata: cedimento dell'appoggio, carico, combinazione\n" +
+            HEADER + f"NODI\nid;x;y\n1;0;0\n2;{length:g};0\n" + MATERIAL_AND_SECTION +
+            "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n"
+            "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n2;0;1;0\n"
+            f"CEDIMENTI\ncaso;nodo;ux;uy;rz\nC;2;0;{-settlement:g};0\n"
+            "CARICHI_ASTE\ncaso;asta;tipo;direzione;q_i;q_j;a\n"
+            f"q;1;distribuito;Y;{-load:g};{-load:g};\n"
+            f"COMBINAZIONI\nnome;caso;coefficiente\nSLU;q;{coefficient:g}\nSLU;C;1\n"
+            ).replace(".", ",")
+
+
+def case_row(rows, case, key, value):
+    return row_of([row for row in rows if row.get("caso") == case], key, value)
 
 
 def row_of(rows, key, value):
@@ -323,7 +372,202 @@ def verification(work, programs):
                      ("M_j dell'asta 1 (kNm)", "q L²/8", load * length**2 / 8,
                       number(member["m_j"])),
                  ]))
+    parts.append(indeterminate_checks(work, programs))
     return "\n\n".join(parts)
+
+
+def indeterminate_checks(work, programs):
+    """Statically indeterminate structures: a hinge, a spring, a settlement and a combination,
+    each against its closed form."""
+    parts = []
+    EI, GAS = E * I, G * AS
+
+    def cantilever_flexibility(length):
+        return length**3 / (3 * EI) + length / GAS
+
+    length, load = 6.0, 40.0
+    half = length / 2
+    run = Run(work / "verifica-cerniera", "cerniera.csv", hinged_beam_model(length, load),
+              programs)
+    sections = run.csv_sections()
+    middle = row_of(sections["SPOSTAMENTI"], "nodo", "2")
+    left = row_of(sections["REAZIONI"], "nodo", "1")
+    member = row_of(sections["SOLLECITAZIONI"], "asta", "1")
+    parts.append("## Trave incastrata con una cerniera in mezzeria\n\n"
+                 f"Trave di luce L = {length:g} m incastrata ai due estremi, con una cerniera "
+                 f"all'estremo j dell'asta 1, nel nodo 2 in mezzeria, dove agisce una forza "
+                 f"P = {load:g} kN verso il basso. La struttura è iperstatica; per simmetria "
+                 f"ciascuna metà è una mensola di luce L/2 caricata da P/2 all'estremo, e la "
+                 f"cerniera non trasmette momento:\n\n" +
+                 model_listing(run.model_text) + "\n\n" +
+                 comparison_table([
+                     ("uy del nodo 2 (m)", "−P/2 ((L/2)³/3EI + (L/2)/GA~s~)",
+                      -load / 2 * cantilever_flexibility(half), number(middle["uy"])),
+                     ("Ry del nodo 1 (kN)", "P/2", load / 2, number(left["ry"])),
+                     ("Mz del nodo 1 (kNm)", "P L/4", load * length / 4, number(left["mz"])),
+                     ("M_i dell'asta 1 (kNm)", "−P L/4", -load * length / 4,
+                      number(member["m_i"])),
+                 ]) +
+                 f"\n\nIl momento all'estremo incernierato vale {member['m_j']} nel file "
+                 f"`risultati.csv`: zero, come deve.")
+
+    length, load, stiffness = 3.0, 20.0, 10000.0
+    run = Run(work / "verifica-molla", "molla.csv",
+              spring_cantilever_model(length, load, stiffness), programs)
+    sections = run.csv_sections()
+    tip = row_of(sections["SPOSTAMENTI"], "nodo", "2")
+    spring = row_of(sections["REAZIONI"], "nodo", "2")
+    base = row_of(sections["REAZIONI"], "nodo", "1")
+    beam = 1 / cantilever_flexibility(length)
+    deflection = load / (stiffness + beam)
+    parts.append("## Mensola su una molla\n\n"
+                 f"La mensola del primo esempio, L = {length:g} m, con all'estremo libero una "
+                 f"molla verticale di rigidezza k = {italian(stiffness)} kN/m e la forza "
+                 f"P = {load:g} kN. Mensola e molla lavorano in parallelo: la mensola ha "
+                 f"rigidezza k~m~ = 1 / (L³/3EI + L/GA~s~) = {italian(beam)} kN/m, la freccia "
+                 f"è P / (k + k~m~) e la molla porta k volte la freccia:\n\n" +
+                 model_listing(run.model_text) + "\n\n" +
+                 comparison_table([
+                     ("uy del nodo 2 (m)", "−P/(k + k~m~)", -deflection, number(tip["uy"])),
+                     ("Ry del nodo 2, molla (kN)", "k P/(k + k~m~)", stiffness * deflection,
+                      number(spring["ry"])),
+                     ("Ry del nodo 1 (kN)", "k~m~ P/(k + k~m~)", beam * deflection,
+                      number(base["ry"])),
+                 ]))
+
+    length, load, settlement, coefficient = 6.0, 15.0, 0.01, 1.3
+    run = Run(work / "verifica-cedimento", "cedimento.csv",
+              settled_prop_model(length, load, settlement, coefficient), programs)
+    sections = run.csv_sections()
+    flexibility = cantilever_flexibility(length)
+    # The prop's reaction: it gives back at the tip what the cantilever alone would deflect.
+    settled = -settlement / flexibility
+    loaded = (load * length**4 / (8 * EI) + load * length**2 / (2 * GAS)) / flexibility
+    combined = coefficient * loaded + settled
+    clamp = coefficient * (load * length**2 / 2 - loaded * length) - settled * length
+    parts.append("## Cedimento di un appoggio e una combinazione\n\n"
+                 f"Trave di luce L = {length:g} m incastrata nel nodo 1 e appoggiata nel nodo 2. "
+                 f"Nel caso `C` l'appoggio cede di δ = {settlement:g} m; nel caso `q` la trave "
+                 f"porta un carico uniforme q = {load:g} kN/m; la combinazione `SLU` è "
+                 f"{coefficient:g} q + C. La reazione dell'appoggio è quella che riporta "
+                 f"l'estremo della mensola alla quota prescritta: con la flessibilità "
+                 f"f = L³/3EI + L/GA~s~ vale −δ/f per il cedimento e "
+                 f"(qL⁴/8EI + qL²/2GA~s~)/f per il carico; la combinazione somma i casi per i "
+                 f"loro coefficienti:\n\n" +
+                 model_listing(run.model_text) + "\n\n" +
+                 comparison_table([
+                     ("Ry del nodo 2, caso C (kN)", "−δ/f", settled,
+                      number(case_row(sections["REAZIONI"], "C", "nodo", "2")["ry"])),
+                     ("Mz del nodo 1, caso C (kNm)", "δ L/f", -settled * length,
+                      number(case_row(sections["REAZIONI"], "C", "nodo", "1")["mz"])),
+                     ("Ry del nodo 2, caso q (kN)", "(qL⁴/8EI + qL²/2GA~s~)/f", loaded,
+                      number(case_row(sections["REAZIONI"], "q", "nodo", "2")["ry"])),
+                     ("Ry del nodo 2, SLU (kN)", f"{italian(coefficient)} R~q~ + R~C~", combined,
+                      number(case_row(sections["REAZIONI"], "SLU", "nodo", "2")["ry"])),
+                     ("Mz del nodo 1, SLU (kNm)", f"{italian(coefficient)} (qL²/2 − R~q~ L) − R~C~ L",
+                      clamp, number(case_row(sections["REAZIONI"], "SLU", "nodo", "1")["mz"])),
+                 ]))
+    return "\n\n".join(parts)
+
+
+def member_lengths(sections):
+    nodes = {row["id"]: (number(row["x"]), number(row["y"])) for row in sections["NODI"]}
+    lengths = {}
+    for row in sections["ASTE"]:
+        (xi, yi), (xj, yj) = nodes[row["nodo_i"]], nodes[row["nodo_j"]]
+        lengths[row["id"]] = ((xj - xi) ** 2 + (yj - yi) ** 2) ** 0.5
+    return lengths, nodes
+
+
+def applied_forces(sections, case):
+    """The resultant of a case's loads by statics alone, from the model's own numbers: forces
+    in global X and Y and the moment about the origin. Loads in the global directions only."""
+    lengths, nodes = member_lengths(sections)
+    members = {row["id"]: row for row in sections["ASTE"]}
+    areas = {row["id"]: number(row["a"]) for row in sections["SEZIONI"]}
+    weights = {row["id"]: number(row.get("gamma") or "0") for row in sections["MATERIALI"]}
+    fx = fy = mz = 0.0
+
+    def add(x, y, force_x, force_y):
+        nonlocal fx, fy, mz
+        fx, fy, mz = fx + force_x, fy + force_y, mz + x * force_y - y * force_x
+
+    def along(member, a):
+        (xi, yi), (xj, yj) = nodes[member["nodo_i"]], nodes[member["nodo_j"]]
+        t = a / lengths[member["id"]]
+        return xi + t * (xj - xi), yi + t * (yj - yi)
+
+    for row in sections.get("CARICHI_NODALI", []):
+        if row.get("caso", "1") == case:
+            x, y = nodes[row["nodo"]]
+            add(x, y, number(row.get("fx") or "0"), number(row.get("fy") or "0"))
+            mz += number(row.get("mz") or "0")
+    for row in sections.get("CARICHI_ASTE", []):
+        if row.get("caso", "1") != case:
+            continue
+        if row["direzione"] not in ("X", "Y"):
+            sys.exit("componi.py: the example's check takes loads in X or Y only")
+        member = members[row["asta"]]
+        length = lengths[row["asta"]]
+        qi = number(row["q_i"])
+        if row["tipo"] == "concentrato":
+            force, (x, y) = qi, along(member, number(row["a"]))
+        else:
+            qj = number(row["q_j"]) if row.get("q_j") else qi
+            force = (qi + qj) / 2 * length
+            # The centroid of the trapezoid, from the i end.
+            centroid = length / 3 * (qi + 2 * qj) / (qi + qj) if qi + qj else length / 2
+            x, y = along(member, centroid)
+        add(x, y, force if row["direzione"] == "X" else 0.0,
+            force if row["direzione"] == "Y" else 0.0)
+    for row in sections.get("PESO_PROPRIO", []):
+        if row.get("caso", "1") == case:
+            for member in sections["ASTE"]:
+                weight = (weights[member["materiale"]] * areas[member["sezione"]] *
+                          lengths[member["id"]] * number(row["fattore"]))
+                x, y = along(member, lengths[member["id"]] / 2)
+                add(x, y, 0.0, -weight)
+    return fx, fy, mz
+
+
+def example_check(run):
+    """The bundled example's reactions against the statics of its loads."""
+    sections = read_sections(run.model_text)
+    results = run.csv_sections()
+    _, nodes = member_lengths(sections)
+    cases = []
+    for name, rows in sections.items():
+        if name in ("CARICHI_NODALI", "CARICHI_ASTE", "PESO_PROPRIO", "CEDIMENTI"):
+            cases += [row.get("caso", "1") for row in rows if row.get("caso", "1") not in cases]
+    lines = []
+    resultants = {}
+    for case in cases:
+        rows = [row for row in results["REAZIONI"] if row["caso"] == case]
+        rx = sum(number(row["rx"]) for row in rows)
+        ry = sum(number(row["ry"]) for row in rows)
+        moment = sum(number(row["mz"]) + nodes[row["nodo"]][0] * number(row["ry"]) -
+                     nodes[row["nodo"]][1] * number(row["rx"]) for row in rows)
+        fx, fy, mz = applied_forces(sections, case)
+        resultants[case] = (fx, fy)
+        if fy:
+            lines.append((f"somma di Ry, caso {case} (kN)", "−Σ carichi verticali", -fy, ry))
+        if fx:
+            lines.append((f"somma di Rx, caso {case} (kN)", "−Σ carichi orizzontali", -fx, rx))
+            lines.append((f"momento delle reazioni rispetto all'origine, caso {case} (kNm)",
+                          "−Σ x F~y~ − y F~x~", -mz, moment))
+    for name in dict.fromkeys(row["nome"] for row in sections.get("COMBINAZIONI", [])):
+        terms = [(row["caso"], number(row["coefficiente"]))
+                 for row in sections["COMBINAZIONI"] if row["nome"] == name]
+        ry = sum(number(row["ry"]) for row in results["REAZIONI"] if row["caso"] == name)
+        lines.append((f"somma di Ry, combinazione {name} (kN)", "Σ coefficiente × caso",
+                      -sum(c * resultants[case][1] for case, c in terms), ry))
+    return ("## I numeri principali dell'esempio\n\n"
+            "Le reazioni dell'esempio del capitolo [Il primo calcolo](#il-primo-calcolo-passo-per-"
+            "passo) confrontate con le forze dei suoi carichi sommate a mano dal file del "
+            "modello, senza il solutore: carichi distribuiti per la lunghezza dell'asta, carichi "
+            "concentrati, forze sui nodi e peso proprio γ A L di ogni asta. La somma delle "
+            "reazioni deve valere quella dei carichi cambiata di segno, in ogni caso e nella "
+            "combinazione:\n\n" + comparison_table(lines))
 
 
 # Faulty models whose messages the checks chapter shows as the programs write them.
@@ -364,11 +608,12 @@ def rigid_beam_warning(work, programs):
     run = Run(work / "avviso-mal-condizionato", "telaio.csv", RIGID_BEAM_PORTAL, programs)
     console = run.console_text()
     report = run.result("risultati.txt").read_text(encoding="utf-8").split("\n")
+    heading = report[:report.index("CONVENZIONI")]
     return (model_listing(run.model_text) +
             "\n\nIl solutore chiude con:\n\n" +
             code_block(console[console.index("RIEPILOGO"):]) +
             "\n\ne `risultati.txt` comincia con:\n\n" +
-            code_block("\n".join(report[:7])))
+            code_block("\n".join(heading).rstrip("\n")))
 
 
 def faulty_model(name, work, programs):
@@ -402,6 +647,7 @@ def main():
         "esempio-risultati": lambda: results_listing(example),
         "esempio-equilibrio": lambda: equilibrium_check(example),
         "verifica": lambda: verification(work, programs),
+        "verifica-esempio": lambda: example_check(example),
         "messaggi-lettura": lambda: faulty_model("messaggi-lettura", work, programs),
         "messaggi-labile": lambda: faulty_model("messaggi-labile", work, programs),
         "avviso-mal-condizionato": lambda: rigid_beam_warning(work, programs),

@@ -480,7 +480,8 @@ UnknownNumbering ReadUnknowns(Reader& reader, std::size_t nodeCount) {
 
 } // namespace
 
-void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out) {
+void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out,
+                    const PreprocessorNotes& notes) {
     Writer w(out);
     w.Word(kMagic).Int(kInputFileVersion).End();
     w.Word("source").Text(model.sourceFile).End();
@@ -538,6 +539,19 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     for (const CombinationTerm& t : model.combinations) {
         w.Text(t.combination).Text(t.loadCase).Number(t.coefficient).End();
     }
+    w.Word("unknowns").Int(unknowns.count).End();
+    for (const std::array<int, 3>& u : unknowns.ofNode) {
+        w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
+    }
+    w.Heading("units", model.units.size());
+    for (const Units& u : model.units) {
+        w.Text(u.force).Text(u.length).End();
+    }
+    w.Word("source_bytes").Int(static_cast<long long>(notes.sourceBytes)).End();
+    w.Heading("warnings", notes.warnings.size());
+    for (const std::string& warning : notes.warnings) {
+        w.Text(warning).End();
+    }
     // Written only for a model that has them, so that the file of any other stays as it was.
     if (!model.massCases.empty() || !model.nodalMasses.empty() || !model.spectra.empty()) {
         w.Heading("masses", model.massCases.size());
@@ -554,10 +568,6 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
             w.Word(LoadWord(s.soil)).Word(LoadWord(s.topography)).Number(s.q).Number(s.damping);
             w.Number(s.g).Int(s.modes).End();
         }
-    }
-    w.Word("unknowns").Int(unknowns.count).End();
-    for (const std::array<int, 3>& u : unknowns.ofNode) {
-        w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
     }
     w.Word("end").End();
     w.Seal();
@@ -618,6 +628,12 @@ InputFile ReadInputFile(std::istream& in) {
     ReadItems(r, "combinations", m.combinations, [&r] {
         return CombinationTerm{r.Text("combinazione"), r.Text("caso"), r.Number("coefficiente")};
     });
+    file.unknowns = ReadUnknowns(r, m.nodes.size());
+    ReadItems(r, "units", m.units, [&r] { return Units{r.Text("forza"), r.Text("lunghezza")}; });
+    r.Expect("source_bytes");
+    file.notes.sourceBytes = static_cast<std::uint64_t>(
+        r.Int("dimensione del modello", 0, std::numeric_limits<long long>::max()));
+    ReadItems(r, "warnings", file.notes.warnings, [&r] { return r.Text("avviso"); });
     if (r.NextWordIs("masses")) {
         ReadItems(r, "masses", m.massCases, [&r] {
             return MassCase{r.Text("caso"), r.Number("fattore")};
@@ -643,7 +659,6 @@ InputFile ReadInputFile(std::istream& in) {
             return s;
         });
     }
-    file.unknowns = ReadUnknowns(r, m.nodes.size());
     r.Expect("end");
     r.Expect(kSealWord);
     r.Word("il valore del checksum"); // checked with the whole file above

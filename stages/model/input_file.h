@@ -9,7 +9,7 @@
 // or changed by hand after the preprocessor wrote it, is refused as such whatever else the
 // change did to it.
 //
-//   ORVANDIS-INPUT 2
+//   ORVANDIS-INPUT 3
 //   source "<model file name>"
 //   dialect "<separator>" "<decimal mark>"
 //   nodes <n>               then n lines: id x y
@@ -34,6 +34,9 @@
 //                           numbers of ux uy rz, -1 restrained, -2 no stiffness there
 //                           (see unknown_numbering.h); every number from 0 to count - 1
 //                           used once
+//   units <n>               then n lines: "<force>" "<length>"       (UNITA, at most one)
+//   source_bytes <size>     the size of the model file, for the report's heading
+//   warnings <n>            then n lines: "<warning>"   (the preprocessor's, as it showed them)
 //   end
 //   checksum <crc32>
 //
@@ -42,21 +45,33 @@
 // checks).
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "model/unknown_numbering.h"
 
 namespace orv::model {
 
-inline constexpr int kInputFileVersion = 2;
+inline constexpr int kInputFileVersion = 3;
+
+// What the preprocessor knows beyond the model and passes on for the solver's report, since the
+// launcher deletes the preprocessor's own reports after a successful run.
+struct PreprocessorNotes {
+    std::uint64_t sourceBytes = 0;
+    std::vector<std::string> warnings;
+
+    friend bool operator==(const PreprocessorNotes&, const PreprocessorNotes&) = default;
+};
 
 struct InputFile {
     Model model;
     UnknownNumbering unknowns;
+    PreprocessorNotes notes;
 };
 
 // A file that cannot be read as input.dat of this version; the message (Italian, ASCII) says
@@ -66,7 +81,8 @@ class InputFileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out);
+void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::ostream& out,
+                    const PreprocessorNotes& notes = {});
 
 // Reads the whole stream. Throws InputFileError for an empty, foreign or other-version file,
 // one whose checksum does not hold, and a malformed one.

@@ -149,6 +149,15 @@ struct SpreadsheetDialect {
     friend bool operator==(const SpreadsheetDialect&, const SpreadsheetDialect&) = default;
 };
 
+// The names of the units the model's numbers are in, as the user wrote them ("kN", "m"); they
+// only label the reports.
+struct Units {
+    std::string force;
+    std::string length;
+
+    friend bool operator==(const Units&, const Units&) = default;
+};
+
 // The vertical loads of a case, taken as weights: divided by g and times the factor, they become
 // masses where they act.
 struct MassCase {
@@ -211,6 +220,9 @@ struct Model {
 
     // Load case names in the order they first appear in the spreadsheet.
     std::vector<std::string> loadCases;
+
+    // At most one row (UNITA); none: the reports say "unita' del modello".
+    std::vector<Units> units;
 
     std::vector<MassCase> massCases;
     std::vector<NodalMass> nodalMasses;

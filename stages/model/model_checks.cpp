@@ -502,6 +502,9 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
     if (!model.members.empty()) {
         CheckSupports(model, places, nodes, faults, warnings);
     }
+    if (model.units.size() > 1) {
+        faults.Add(places.units.rows[1], 0, "la sezione UNITA ha una sola riga");
+    }
 }
 
 void CheckLoadsAgainstUnknowns(const Model& model, const SourcePlaces& places,

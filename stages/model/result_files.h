@@ -27,6 +27,13 @@ class ResultWriteError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How the stages open their files, decided here alone. Files for a person (reports, drawings,
+// the index page) take the system's line ends: the C runtime writes CR LF on Windows, where
+// Notepad and spreadsheets expect them, LF elsewhere. input.dat, between the programs, is the
+// same bytes on every system.
+inline constexpr std::ios::openmode kTextFile{};
+inline constexpr std::ios::openmode kDataFile = std::ios::binary;
+
 using WriteBody = std::function<void(std::ostream&)>;
 
 class ResultFiles {
@@ -37,8 +44,8 @@ class ResultFiles {
     // Removes the temporaries of a batch that was not committed, whatever stopped it.
     ~ResultFiles();
 
-    // Writes `file` of the folder under its temporary name; `mode` is added to std::ios::out
-    // (std::ios::binary, or none for text). Throws ResultWriteError, having removed every
+    // Writes `file` of the folder under its temporary name; `mode` (kTextFile or kDataFile) is
+    // added to std::ios::out. Throws ResultWriteError, having removed every
     // temporary of the batch.
     void Write(std::string_view file, std::ios::openmode mode, const WriteBody& body);
 

@@ -572,6 +572,9 @@ const std::vector<SectionLayout>& Sections() {
              {"g", kOptional,
               cell::Within<&ResponseSpectrum::g, cell::Range{0.0, 1e6, true, true, 9.81}>},
              {"modi", kOptional, cell::ModeLimit}}),
+        SectionOf<&Model::units>("UNITA", kOptionalSection, &SourcePlaces::units,
+                                 {{"forza", kRequired, cell::Name<&Units::force>},
+                                  {"lunghezza", kRequired, cell::Name<&Units::length>}}),
     };
     return sections;
 }

@@ -3,9 +3,9 @@
 //
 // A section starts with a row whose first cell is its name (NODI, MATERIALI, SEZIONI, ASTE,
 // VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI, MASSE,
-// MASSE_NODALI, SPETTRO); the next row names its columns, in any order and case; data rows follow
-// up to the next section. Rows whose first cell begins with "#" are comments; rows of empty cells
-// are skipped.
+// MASSE_NODALI, SPETTRO, UNITA); the next row names its columns, in any order and case; data rows
+// follow up to the next section. Rows whose first cell begins with "#" are comments; rows of empty
+// cells are skipped.
 //
 //   NODI            id, x, y
 //   MATERIALI       id, E, G or nu, gamma (optional; weight per unit volume)
@@ -24,6 +24,7 @@
 //   SPETTRO         nome, direzione (X | Y), ag (fraction of g), F0, Tc (TC* in s), suolo (A-E),
 //                   topografia (T1-T4), q, smorzamento (% of critical, 5 if absent),
 //                   g (in the model's units, 9.81 if absent), modi (optional; most modes)
+//   UNITA           forza, lunghezza (names of the units, one row: kN;m)
 //
 // "caso" names a load case; without the column every load is in case "1". NODI, MATERIALI,
 // SEZIONI and ASTE are required, the other sections optional.
@@ -71,7 +72,7 @@ struct SectionPlaces {
 
 struct SourcePlaces {
     SectionPlaces nodes, materials, sections, members, restraints, springs, settlements, nodalLoads,
-        memberLoads, selfWeights, combinations;
+        memberLoads, selfWeights, combinations, units;
     SectionPlaces massCases, nodalMasses, spectra;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contract/results_folder.h"
+#include "model/counted.h"
 #include "model/input_file.h"
 #include "model/model_checks.h"
 #include "model/result_files.h"
@@ -31,13 +32,35 @@ constexpr int kLauncherClosingRows = 7;
 constexpr std::size_t kProgressFrom = 4u << 20;
 
 void ShowCounts(const model::Model& m, std::ostream& console) {
-    console << "Letti " << m.nodes.size() << " nodi, " << m.members.size() << " aste, "
-            << m.materials.size() << " materiali, " << m.sections.size() << " sezioni, "
-            << m.restraints.size() << " vincoli, " << m.springs.size() << " molle\n"
-            << "Carichi: " << m.nodalLoads.size() << " nodali, " << m.memberLoads.size()
-            << " sulle aste, " << m.settlements.size() << " cedimenti, " << m.selfWeights.size()
-            << " pesi propri, in " << m.loadCases.size() << " casi di carico; "
-            << m.combinations.size() << " termini di combinazione\n";
+    using model::Counted;
+    console << "Letti " << Counted(m.nodes.size(), "nodo", "nodi") << ", "
+            << Counted(m.members.size(), "asta", "aste") << ", "
+            << Counted(m.materials.size(), "materiale", "materiali") << ", "
+            << Counted(m.sections.size(), "sezione", "sezioni") << ", "
+            << Counted(m.restraints.size(), "vincolo", "vincoli") << ", "
+            << Counted(m.springs.size(), "molla", "molle") << "\n"
+            << "Carichi: " << Counted(m.nodalLoads.size(), "nodale", "nodali") << ", "
+            << m.memberLoads.size() << " sulle aste, "
+            << Counted(m.settlements.size(), "cedimento", "cedimenti") << ", "
+            << Counted(m.selfWeights.size(), "peso proprio", "pesi propri") << ", in "
+            << Counted(m.loadCases.size(), "caso di carico", "casi di carico") << "; "
+            << Counted(m.combinations.size(), "termine di combinazione", "termini di combinazione")
+            << "\n";
+}
+
+// The warnings as the solver's report repeats them: the launcher deletes this stage's reports
+// after a successful run.
+model::PreprocessorNotes NotesFor(const model::FaultList& warnings, std::size_t modelBytes) {
+    model::PreprocessorNotes notes;
+    notes.sourceBytes = modelBytes;
+    for (const model::Fault& warning : warnings.Kept()) {
+        notes.warnings.push_back(warnings.Format(warning));
+    }
+    if (const std::size_t more = warnings.Total() - notes.warnings.size(); more > 0) {
+        notes.warnings.push_back("... " + model::AndOthers(more) +
+                                 (more == 1 ? " avviso" : " avvisi"));
+    }
+    return notes;
 }
 
 // Rows a line takes on the screen; a line that fills the width wraps before its end.
@@ -87,7 +110,7 @@ void ShowFaults(const model::FaultList& faults, int rowsFree, std::ostream& cons
         console << line << "\n";
     }
     if (shown.size() < faults.Total()) {
-        console << "  ... e altri " << faults.Total() - shown.size() << ": elenco in "
+        console << "  ... " << model::AndOthers(faults.Total() - shown.size()) << ": elenco in "
                 << contract::ResultPath(contract::kCheckReport) << "\n";
     }
     if (!consequences.empty()) {
@@ -146,13 +169,12 @@ int Run(const fs::path& directory, const RowCounter& rows, std::ostream& console
         model::CheckLoadsAgainstUnknowns(m, read.places, numbering, faults);
     }
 
-    // The reports are text for the user's editor; input.dat is the same bytes on every system.
-    constexpr std::ios::openmode kText{};
-    model::WriteResultFile(results, contract::kModelReport, kText,
+    model::WriteResultFile(results, contract::kModelReport, model::kTextFile,
                            [&m](std::ostream& out) { WriteModelReport(m, out); });
-    model::WriteResultFile(results, contract::kCheckReport, kText, [&](std::ostream& out) {
-        WriteCheckReport(m, {faults, warnings, numbered ? &numbering : nullptr}, out);
-    });
+    model::WriteResultFile(
+        results, contract::kCheckReport, model::kTextFile, [&](std::ostream& out) {
+            WriteCheckReport(m, {faults, warnings, numbered ? &numbering : nullptr}, out);
+        });
     if (!faults.Empty()) {
         const std::string closing = "Il modello non e' pronto per il calcolo: correggere " + name +
                                     " e ripetere il calcolo";
@@ -163,11 +185,14 @@ int Run(const fs::path& directory, const RowCounter& rows, std::ostream& console
     }
     if (!warnings.Empty()) {
         console << "Avvisi: " << warnings.Total() << ", vedere "
-                << contract::ResultPath(contract::kCheckReport) << "\n";
+                << contract::ResultPath(contract::kCheckReport) << " (ripetuti in "
+                << contract::kTextReport << ")\n";
     }
     console << "Controlli superati; incognite: " << numbering.count << "\n";
-    model::WriteResultFile(results, contract::kSolverInput, std::ios::binary,
-                           [&](std::ostream& out) { model::WriteInputFile(m, numbering, out); });
+    const model::PreprocessorNotes notes = NotesFor(warnings, bytes.size());
+    model::WriteResultFile(
+        results, contract::kSolverInput, model::kDataFile,
+        [&](std::ostream& out) { model::WriteInputFile(m, numbering, out, notes); });
     console << "Scritti " << contract::ResultPath(contract::kModelReport) << ", "
             << contract::ResultPath(contract::kCheckReport) << ", "
             << contract::ResultPath(contract::kSolverInput) << "\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/block_writer.h"
+#include "model/counted.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
 #include "model/seismic_words.h"
@@ -108,8 +109,8 @@ void WriteFaults(std::string& out, std::string_view title, const FaultList& list
         out += "  " + list.Format(fault) + "\n";
     }
     if (list.Total() > list.Kept().size()) {
-        out += "  ... e altri " + std::to_string(list.Total() - list.Kept().size()) +
-               ", non elencati\n";
+        const std::size_t more = list.Total() - list.Kept().size();
+        out += "  ... " + AndOthers(more) + (more == 1 ? ", non elencato\n" : ", non elencati\n");
     }
     if (list.Consequences() > 0) {
         out += "  " + list.ConsequenceLine() + "\n";
@@ -132,8 +133,13 @@ void WriteSummary(const Model& m, std::string& out) {
     out += "File del modello: " + m.sourceFile + "\n";
     out += std::string("Separatore \"") + m.dialect.separator + "\", segno decimale \"" +
            m.dialect.decimalMark + "\"\n";
-    out += "Unita' di misura: quelle del foglio di calcolo, purche' coerenti (ad esempio kN e "
-           "m); i risultati sono nelle stesse unita'.\n";
+    if (m.units.empty()) {
+        out += "Unita' di misura: quelle del foglio di calcolo, purche' coerenti (ad esempio kN "
+               "e m); i risultati sono nelle stesse unita'.\n";
+    } else {
+        out += "Unita' di misura (sezione UNITA): forze " + m.units[0].force + ", lunghezze " +
+               m.units[0].length + "; i risultati sono nelle stesse unita'.\n";
+    }
     out += "Assi: X verso destra, Y verso l'alto, rotazioni antiorarie; l'asse locale x "
            "dell'asta va da nodo_i a nodo_j.\n\nQuantita'\n";
     Count(out, "nodi", m.nodes.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <new>
@@ -11,15 +12,16 @@
 #include <vector>
 
 #include "contract/results_folder.h"
+#include "model/counted.h"
 #include "model/input_file.h"
 #include "model/result_files.h"
 #include "solver/analysis/conditioning.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
+#include "solver/reports/drawing_index.h"
 #include "solver/reports/report_tables.h"
 #include "solver/reports/reports.h"
 #include "solver/reports/seismic_drawing.h"
-#include "solver/reports/svg_drawing.h"
 
 namespace orv::solver {
 namespace fs = std::filesystem;
@@ -65,35 +67,72 @@ std::string InputFileProblem(const std::string& message) {
     return contract::ResultPath(name) + (named ? message.substr(name.size()) : ": " + message);
 }
 
+// Results of an earlier run must not pass for results of this one: its drawings included, whose
+// names follow its cases.
+void RemoveEarlierResults(const fs::path& results) {
+    std::error_code ignored;
+    for (std::string_view stale : {contract::kTextReport, contract::kCsvReport}) {
+        fs::remove(results / stale, ignored);
+    }
+    std::vector<fs::path> drawings;
+    for (fs::directory_iterator it(results, ignored), end; !ignored && it != end;
+         it.increment(ignored)) {
+        const std::string name = it->path().filename().string();
+        const std::string extension = it->path().extension().string();
+        if (name.rfind(contract::kDrawingPrefix, 0) == 0 &&
+            (extension == ".svg" || extension == ".html")) {
+            drawings.push_back(it->path());
+        }
+    }
+    for (const fs::path& drawing : drawings) {
+        fs::remove(drawing, ignored);
+    }
+}
+
 // Every result file under its temporary name first, then all renamed together.
-void WriteResults(const fs::path& results, Analysis& analysis,
+void WriteResults(const fs::path& results, const ReportContext& context, Analysis& analysis,
                   const std::vector<StateTable>& tables, const Console& console) {
     model::ResultFiles files(results);
-    const auto write = [&](std::string_view name, const model::WriteBody& body) {
+    const auto write = [&](std::string_view name, const model::WriteBody& body,
+                           std::ios::openmode mode = model::kTextFile) {
         const auto start = std::chrono::steady_clock::now();
-        console.Say("Scrittura di " + contract::ResultPath(name));
-        files.Write(name, std::ios::binary, body);
+        files.Write(name, mode, body);
         analysis.record.timings.push_back(
             {"scrittura di " + std::string(name),
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
     };
-    write(contract::kTextReport, [&](std::ostream& o) { WriteTextReport(analysis, tables, o); });
-    write(contract::kCsvReport, [&](std::ostream& o) { WriteCsvReport(analysis, tables, o); });
-    write(contract::kDrawing, [&](std::ostream& o) { WriteDrawing(analysis, tables, o); });
-    if (!analysis.seismic.Empty()) {
-        write(kModeDrawing, [&](std::ostream& o) { WriteModeDrawing(analysis, o); });
-        for (std::size_t s = 0; s < analysis.seismic.spectra.size(); ++s) {
-            write(SpectrumDrawingName(analysis.seismic.spectra[s].spectrum.name),
-                  [&](std::ostream& o) { WriteSpectrumDrawing(analysis, s, o); });
-        }
+    const auto announce = [&](std::string_view name) {
+        console.Say("Scrittura di " + contract::ResultPath(name));
+    };
+    announce(contract::kTextReport);
+    write(contract::kTextReport,
+          [&](std::ostream& o) { WriteTextReport(context, analysis, tables, o); });
+    announce(contract::kCsvReport);
+    // Its rows end in CR LF on every system already, as spreadsheets read them.
+    write(
+        contract::kCsvReport,
+        [&](std::ostream& o) { WriteCsvReport(context, analysis, tables, o); }, model::kDataFile);
+    DrawingNames names;
+    std::vector<DrawingFile> drawings = StateDrawings(context, analysis, tables, names);
+    // Other analyses add their drawings here, one line each, to be listed by the index page:
+    //   drawings.push_back({names.Take("modi"), "Modi di vibrare", [&](std::ostream& o) {...}});
+    AddSeismicDrawings(analysis, names, drawings);
+    // One console line for all of them: a model may have dozens of combinations.
+    console.Say("Scrittura di " + model::Counted(drawings.size(), "disegno", "disegni") + " e di " +
+                contract::ResultPath(contract::kDrawingIndex));
+    for (const DrawingFile& d : drawings) {
+        write(d.file, d.write);
     }
-    // Last, so that it records the time the others took.
+    write(contract::kDrawingIndex,
+          [&](std::ostream& o) { WriteDrawingIndex(context, drawings, o); });
+    // Last, so that it records the time the others took; it is for whoever maintains the solver,
+    // and the console does not name it.
     write(contract::kWorkRecord, [&](std::ostream& o) { WriteWorkRecord(analysis, o); });
     files.Commit();
 }
 
-void Summarise(const Analysis& analysis, const std::vector<StateTable>& tables,
-               const Console& console) {
+void Summarise(const ReportContext& context, const Analysis& analysis,
+               const std::vector<StateTable>& tables, const Console& console) {
     const Frame& f = analysis.frame;
     double largest = 0.0, worstError = 0.0, worstResidual = 0.0;
     const StateTable* where = nullptr;
@@ -117,6 +156,10 @@ void Summarise(const Analysis& analysis, const std::vector<StateTable>& tables,
     }
     console.Say("  Verifica di equilibrio: errore relativo massimo " + Scientific(worstError));
     console.Say("  Residuo massimo della soluzione: " + Scientific(worstResidual));
+    const std::size_t warnings = RunWarnings(context, analysis).size();
+    console.Say("  Avvisi: " + (warnings == 0 ? std::string("nessuno")
+                                              : std::to_string(warnings) + ", elencati in " +
+                                                    std::string(contract::kTextReport)));
     const std::string warning = ConditionWarning(analysis.record.conditionEstimate);
     if (!warning.empty()) {
         console.Say("");
@@ -124,16 +167,11 @@ void Summarise(const Analysis& analysis, const std::vector<StateTable>& tables,
     }
 }
 
-int Run(const fs::path& directory, const Console& console) {
+int Run(const fs::path& directory, const Console& console, const RunClock& clock) {
     console.Say("SOLUTORE - analisi elastica lineare di telai piani (aste di Timoshenko)");
     console.Say("");
     const fs::path results = directory / contract::kResultsFolder;
-    // Results of an earlier run must not pass for results of this one.
-    for (std::string_view stale :
-         {contract::kTextReport, contract::kCsvReport, contract::kDrawing}) {
-        std::error_code ignored;
-        fs::remove(results / stale, ignored);
-    }
+    RemoveEarlierResults(results);
 
     const std::string inputName = contract::ResultPath(contract::kSolverInput);
     console.Say("Lettura di " + inputName);
@@ -151,9 +189,10 @@ int Run(const fs::path& directory, const Console& console) {
         return kNotSolved;
     }
     const model::Model& model = input.model;
-    console.Say("  Modello \"" + model.sourceFile + "\": " + std::to_string(model.nodes.size()) +
-                " nodi, " + std::to_string(model.members.size()) + " aste, " +
-                std::to_string(model.loadCases.size()) + " casi di carico.");
+    console.Say("  Modello \"" + model.sourceFile +
+                "\": " + model::Counted(model.nodes.size(), "nodo", "nodi") + ", " +
+                model::Counted(model.members.size(), "asta", "aste") + ", " +
+                model::Counted(model.loadCases.size(), "caso di carico", "casi di carico") + ".");
 
     Analysis analysis;
     try {
@@ -187,25 +226,36 @@ int Run(const fs::path& directory, const Console& console) {
         return kNotSolved;
     }
 
+    const ReportContext context{model, input.notes, clock()};
     try {
-        WriteResults(results, analysis, tables, console);
+        WriteResults(results, context, analysis, tables, console);
     } catch (const model::ResultWriteError& e) {
         console.Fail(std::string(e.what()) + ".");
         return kResultsNotWritten;
     }
-    Summarise(analysis, tables, console);
+    Summarise(context, analysis, tables, console);
     console.Say("Calcolo completato: " + std::string(contract::kTextReport) + ", " +
-                std::string(contract::kCsvReport) + " e " + std::string(contract::kDrawing) +
+                std::string(contract::kCsvReport) + ", " + std::string(contract::kDrawingIndex) +
                 " in " + std::string(contract::kResultsFolder) + ".");
     return kResultsWritten;
 }
 
 } // namespace
 
-int RunSolver(const fs::path& directory, std::ostream& console) {
+std::string LocalDateTime() {
+    const std::time_t now = std::time(nullptr);
+    char text[32];
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr || std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", local) == 0) {
+        return "non disponibile";
+    }
+    return text;
+}
+
+int RunSolver(const fs::path& directory, std::ostream& console, const RunClock& clock) {
     const Console lines(console);
     try {
-        return Run(directory, lines);
+        return Run(directory, lines, clock);
     } catch (const std::bad_alloc&) {
         lines.Fail("memoria insufficiente per questo modello.");
     } catch (const std::exception& e) {

@@ -30,7 +30,8 @@ SKIPPED = 77
 FIRST_PROMPT = "Premere INVIO per passare al PRE-PROCESSING del file .csv."
 SUCCESS_LINE = "    ESECUZIONE DEL CALCOLO RIUSCITA."
 LAST_PROMPT = "Premere INVIO per chiudere ORVANDIS e vedere i Risultati."
-RESULT_FILES = ["Dati_RAM.txt", "risultati.txt", "risultati.csv", "telaio.svg"]
+RESULT_FILES = ["Dati_RAM.txt", "risultati.txt", "risultati.csv", "telaio.html", "telaio_G.svg",
+                "telaio_Q.svg", "telaio_SLU.svg", "telaio_V.svg"]
 INTERMEDIATE_FILES = ["preinput1.txt", "preinput2.txt", "input.dat", "test9m.dat"]
 DOCUMENTS = ["telaio.csv", "Manuale_ORVANDIS.pdf", "LEGGIMI.txt"]
 LINUX_PROGRAMS = ["orvandis", "preproc.exe", "solutore.exe", "memoria.exe", "cmd.exe", "a.cmd"]

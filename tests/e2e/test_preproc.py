@@ -117,7 +117,7 @@ class PreprocessorTest(unittest.TestCase):
         self.assertIn("Controlli superati", screen)
         with open(terminal.path(os.path.join(RESULTS, "input.dat")), "rb") as f:
             written = f.read()
-        self.assertTrue(written.startswith(b"ORVANDIS-INPUT 2\n"))
+        self.assertTrue(written.startswith(b"ORVANDIS-INPUT 3\n"))
         # The last line: the CRC-32 of the rest, the same on every system.
         rest = written[:written.rindex(b"\nchecksum ") + 1]
         self.assertEqual(written[len(rest):], b"checksum %08x\n" % zlib.crc32(rest))

@@ -5,8 +5,9 @@ Usage: test_solver_run.py --cmake PATH --build-dir DIR --expected DIR [--wine]
 The build is installed once into a package folder (cmake --install), which holds the bundled
 example model; each check copies it, starts orvandis there from a shell in a tmux pane of fixed
 size, answers the prompts and reads the pane, the exit code and the results folder. The example's
-results must equal, byte for byte, the expected files checked in beside this script, so the
-Linux and the Windows builds print the very same digits. With --wine the programs are the
+results must equal the expected files checked in beside this script, so the
+Linux and the Windows builds print the very same digits (up to the line ends, CR LF on Windows,
+and the date of the run). With --wine the programs are the
 Windows builds, run under Wine with a fresh prefix of their own.
 """
 
@@ -71,6 +72,51 @@ EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
                        "telaio.csv")
 
 
+# A portal with self weight asked for but no material weight: solved, with a warning of the
+# preprocessor that must reach risultati.txt although the launcher deletes preinput2.txt.
+WARNED_PORTAL = """\
+UNITA
+forza;lunghezza
+kN;m
+NODI
+id;x;y
+1;0;0
+2;0;3
+3;4;3
+4;4;0
+MATERIALI
+id;E;G
+1;210000000;80000000
+SEZIONI
+id;A;I
+1;0,01;0,0001
+ASTE
+id;nodo_i;nodo_j;materiale;sezione
+1;1;2;1;1
+2;2;3;1;1
+3;4;3;1;1
+VINCOLI
+nodo;ux;uy;rz
+1;1;1;1
+4;1;1;1
+CARICHI_NODALI
+caso;nodo;Fx;Fy;Mz
+V;2;10;0;0
+PESO_PROPRIO
+caso;fattore
+V;1
+"""
+DRAWINGS = ["telaio.html", "telaio_G.svg", "telaio_Q.svg", "telaio_SLU.svg", "telaio_V.svg"]
+# The one line of the report that changes from run to run.
+RUN_DATE = b"Data e ora:"
+
+
+def comparable(text):
+    """A text file's bytes with LF line ends and the run's date blanked out."""
+    lines = text.replace(b"\r\n", b"\n").split(b"\n")
+    return b"\n".join(RUN_DATE if line.startswith(RUN_DATE) else line for line in lines)
+
+
 class Platform(LauncherPlatform):
     def terminal(self):
         env = {}
@@ -116,12 +162,19 @@ class SolverRunTest(unittest.TestCase):
     def results(self, folder):
         return sorted(os.listdir(os.path.join(folder, "RISULTATI")))
 
-    def assert_same_bytes(self, folder, name, model="telaio"):
+    def read_result(self, folder, name):
         with open(os.path.join(folder, "RISULTATI", name), "rb") as f:
-            actual = f.read()
+            return f.read()
+
+    def assert_same_text(self, folder, name, crlf, model="telaio"):
+        """The same text as the expected file up to line ends and the run's date; `crlf`:
+        whether its lines end in CR LF."""
+        actual = self.read_result(folder, name)
         with open(os.path.join(PLATFORM.options.expected, model + "_" + name), "rb") as f:
             expected = f.read()
-        self.assertEqual(actual, expected, name)
+        self.assertEqual(comparable(actual), comparable(expected), name)
+        lines = actual.count(b"\n")
+        self.assertEqual(actual.count(b"\r\n"), lines if crlf else 0, name)
 
     def test_the_example_is_solved_and_its_results_stay(self):
         folder = self.package()
@@ -129,19 +182,39 @@ class SolverRunTest(unittest.TestCase):
         self.assertEqual(code, 0, screen)
         self.assertIsNotNone(screen.find_row(SUCCESS), screen)
         solved = screen.find_row(
-            "Calcolo completato: risultati.txt, risultati.csv e telaio.svg in RISULTATI.")
+            "Calcolo completato: risultati.txt, risultati.csv, telaio.html in RISULTATI.")
         self.assertIsNotNone(solved, screen)
-        self.assertTrue(screen.text(solved - 4).startswith("RIEPILOGO"), screen)
-        self.assertTrue(screen.text(solved - 3).startswith("  Spostamento massimo: "), screen)
-        self.assertTrue(screen.text(solved - 2).startswith("  Verifica di equilibrio: "), screen)
+        self.assertTrue(screen.text(solved - 5).startswith("RIEPILOGO"), screen)
+        self.assertTrue(screen.text(solved - 4).startswith("  Spostamento massimo: "), screen)
+        self.assertTrue(screen.text(solved - 3).startswith("  Verifica di equilibrio: "), screen)
+        self.assertEqual(screen.text(solved - 1), "  Avvisi: nessuno", screen)
         self.assertEqual(self.results(folder),
-                         ["Dati_RAM.txt", "risultati.csv", "risultati.txt", "telaio.svg"])
-        self.assert_same_bytes(folder, "risultati.csv")
-        self.assert_same_bytes(folder, "risultati.txt")
-        with open(os.path.join(folder, "RISULTATI", "telaio.svg")) as f:
-            drawing = f.read()
-        self.assertTrue(drawing.startswith("<?xml"), drawing[:80])
-        self.assertTrue(drawing.rstrip().endswith("</svg>"))
+                         ["Dati_RAM.txt", "risultati.csv", "risultati.txt"] + DRAWINGS)
+        # The table's rows end in CR LF everywhere, as spreadsheets write them; the report's lines
+        # as the system ends them.
+        self.assert_same_text(folder, "risultati.csv", True)
+        self.assert_same_text(folder, "risultati.txt", PLATFORM.wine)
+        # The drawings too: the same on both systems.
+        for name in DRAWINGS[1:]:
+            self.assert_same_text(folder, name, PLATFORM.wine)
+        index = self.read_result(folder, "telaio.html").decode()
+        for name in DRAWINGS[1:]:
+            self.assertIn(f'<a href="{name}">', index)
+
+    def test_a_warning_of_the_preprocessor_reaches_the_report(self):
+        folder = self.package(WARNED_PORTAL)
+        screen, code = self.run_launcher(folder)
+        self.assertEqual(code, 0, screen)
+        self.assertIsNotNone(screen.find_row("  Avvisi: 1, elencati in risultati.txt"), screen)
+        self.assertNotIn("preinput2.txt", self.results(folder))
+        report = self.read_result(folder, "risultati.txt").decode().replace("\r\n", "\n")
+        self.assertIn("\nModello:           telaio.csv (", report)
+        self.assertIn("\nAVVISI: 1\n  telaio.csv, riga 30: peso proprio richiesto, ma nessun "
+                      "materiale ha gamma: il peso e' nullo\n", report)
+        self.assertLess(report.index("\nAVVISI: 1\n"), report.index("\nCONVENZIONI\n"))
+        self.assertIn("\nREAZIONI VINCOLARI (Rx, Ry: kN; Mz: kN*m)\n", report)
+        table = self.read_result(folder, "risultati.csv").decode().replace("\r\n", "\n")
+        self.assertTrue(table.startswith("UNITA\nforza;lunghezza\nkN;m\n\nSPOSTAMENTI\n"), table)
 
     def test_the_example_with_masses_and_spectra_gives_its_modes_and_drawings(self):
         with open(EXAMPLE, newline="") as f:
@@ -149,14 +222,17 @@ class SolverRunTest(unittest.TestCase):
         screen, code = self.run_launcher(folder)
         self.assertEqual(code, 0, screen)
         self.assertIsNotNone(screen.find_row(SUCCESS), screen)
+        seismic = ["telaio_modi.svg", "telaio_spettro_SLV_X.svg", "telaio_spettro_SLV_Y.svg"]
         self.assertEqual(self.results(folder),
-                         ["Dati_RAM.txt", "risultati.csv", "risultati.txt", "telaio.svg",
-                          "telaio_modi.svg", "telaio_spettro_SLV_X.svg",
-                          "telaio_spettro_SLV_Y.svg"])
-        self.assert_same_bytes(folder, "risultati.csv", "sismica")
-        self.assert_same_bytes(folder, "risultati.txt", "sismica")
-        for drawing in ["telaio_modi.svg", "telaio_spettro_SLV_X.svg"]:
-            self.assert_same_bytes(folder, drawing, "sismica")
+                         sorted(["Dati_RAM.txt", "risultati.csv", "risultati.txt"] + DRAWINGS +
+                                seismic))
+        self.assert_same_text(folder, "risultati.csv", True, "sismica")
+        self.assert_same_text(folder, "risultati.txt", PLATFORM.wine, "sismica")
+        for drawing in seismic[:2]:
+            self.assert_same_text(folder, drawing, PLATFORM.wine, "sismica")
+        index = self.read_result(folder, "telaio.html").decode()
+        for name in seismic:
+            self.assertIn(f'<a href="{name}">', index)
 
     def test_a_mechanism_is_named_and_leaves_no_results(self):
         folder = self.package(HINGE_CHAIN)
@@ -171,7 +247,7 @@ class SolverRunTest(unittest.TestCase):
             screen)
         self.assertNotEqual(code, 0)
         results = self.results(folder)
-        for name in ["risultati.csv", "risultati.txt", "telaio.svg"]:
+        for name in ["risultati.csv", "risultati.txt", "telaio.html"]:
             self.assertNotIn(name, results)
 
     def test_the_solver_ends_with_the_launcher_killed_while_it_solves(self):
@@ -196,7 +272,7 @@ class SolverRunTest(unittest.TestCase):
         self.assertEqual(processes.still_alive([launcher], RUN_TIMEOUT), [])
         self.assertEqual(processes.still_alive(solving, 1.0), [], "the solver runs on")
         # Nothing is left that could write them.
-        for name in ["risultati.csv", "risultati.txt", "telaio.svg"]:
+        for name in ["risultati.csv", "risultati.txt", "telaio.html"]:
             self.assertNotIn(name, self.results(folder))
 
     def run_solver(self, folder):

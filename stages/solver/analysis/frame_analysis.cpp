@@ -1,5 +1,6 @@
 #include "solver/analysis/frame_analysis.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -151,13 +152,30 @@ double RelativeResidual(const SparseMatrix& upper, const Eigen::VectorXd& u,
     return scale > 0.0 ? r.norm() / scale : r.norm();
 }
 
-Resultant AppliedLoads(const Frame& frame, const LoadCase& c, double& magnitude) {
+// The length moments are divided by to compare with forces: moments are taken about the
+// origin, so coordinates far from it weigh as much as the frame's extent.
+double Reach(const Frame& frame) {
+    double reach = frame.Size();
+    for (const FrameNode& n : frame.nodes) {
+        reach = std::max(reach, std::max(std::abs(n.x), std::abs(n.y)));
+    }
+    return reach > 0.0 ? reach : 1.0;
+}
+
+// A force-like size of a member's end actions: forces, and moments over the reach.
+double LargestEndAction(const Vector6& f, double reach) {
+    return std::max({std::abs(f(0)), std::abs(f(1)), std::abs(f(2)) / reach, std::abs(f(3)),
+                     std::abs(f(4)), std::abs(f(5)) / reach});
+}
+
+// The resultant of the applied loads; adds their forces and couples to `scale`.
+Resultant AppliedLoads(const Frame& frame, const LoadCase& c, double reach, double& scale) {
     Resultant r;
     auto add = [&](double x, double y, double fx, double fy, double mz) {
         r.fx += fx;
         r.fy += fy;
         r.mz += mz + x * fy - y * fx;
-        magnitude += std::abs(fx) + std::abs(fy);
+        scale += std::abs(fx) + std::abs(fy) + std::abs(mz) / reach;
     };
     for (const NodeLoad& l : c.nodal) {
         const FrameNode& n = frame.nodes[l.node];
@@ -178,12 +196,29 @@ Resultant AppliedLoads(const Frame& frame, const LoadCase& c, double& magnitude)
     return r;
 }
 
-double RelativeError(const EquilibriumCheck& e, double size, double magnitude) {
+// The largest end action the settlements of a case alone cause in the members they move.
+double SettlementForces(const Frame& frame, const LoadCase& c, double reach) {
+    if (c.settlements.empty()) {
+        return 0.0;
+    }
+    const std::vector<std::array<double, 3>> prescribed = Prescribed(frame, c);
+    double largest = 0.0;
+    for (const FrameMember& m : frame.members) {
+        const Vector6 settled = EndValues(prescribed, m);
+        if (!settled.isZero(0.0)) {
+            const Vector6 forces = m.Element().EndForces(ToLocal(settled, m.c, m.s), SpanLoad{});
+            largest = std::max(largest, LargestEndAction(forces, reach));
+        }
+    }
+    return largest;
+}
+
+double RelativeError(const EquilibriumCheck& e) {
     const double fx = std::abs(e.loads.fx + e.reactions.fx);
     const double fy = std::abs(e.loads.fy + e.reactions.fy);
-    const double mz = std::abs(e.loads.mz + e.reactions.mz) / (size > 0.0 ? size : 1.0);
+    const double mz = std::abs(e.loads.mz + e.reactions.mz) / e.reach;
     const double worst = std::max(fx, std::max(fy, mz));
-    return magnitude > 0.0 ? worst / magnitude : worst;
+    return e.scale > 0.0 ? worst / e.scale : worst;
 }
 
 // End forces, reactions and the equilibrium check of a case from its displacements.
@@ -192,11 +227,15 @@ void Recover(const Frame& frame, const LoadCase& c, LoadState& state, PercentCou
     const std::size_t nodes = frame.nodes.size();
     std::vector<std::array<double, 3>> balance(nodes, {0.0, 0.0, 0.0});
     state.endForces.resize(frame.members.size());
+    EquilibriumCheck& check = state.equilibrium;
+    check.reach = Reach(frame);
+    double largestEnd = 0.0;
     for (std::size_t n = 0; n < frame.members.size(); ++n) {
         const FrameMember& m = frame.members[n];
         const TimoshenkoMember element = m.Element();
         const Vector6 local = ToLocal(EndValues(state.displacements, m), m.c, m.s);
         state.endForces[n] = element.EndForces(local, c.span[n]);
+        largestEnd = std::max(largestEnd, LargestEndAction(state.endForces[n], check.reach));
         const Vector6 global = ToGlobal(state.endForces[n], m.c, m.s);
         for (int k = 0; k < 3; ++k) {
             balance[m.nodeI][k] += global(k);
@@ -209,10 +248,10 @@ void Recover(const Frame& frame, const LoadCase& c, LoadState& state, PercentCou
             balance[l.node][k] -= l.value[k];
         }
     }
-    double magnitude = 0.0;
-    state.equilibrium.loads = AppliedLoads(frame, c, magnitude);
+    double scale = largestEnd + SettlementForces(frame, c, check.reach);
+    check.loads = AppliedLoads(frame, c, check.reach, scale);
     state.reactions.assign(nodes, {0.0, 0.0, 0.0});
-    Resultant& sum = state.equilibrium.reactions;
+    Resultant& sum = check.reactions;
     for (std::size_t n = 0; n < nodes; ++n) {
         const FrameNode& node = frame.nodes[n];
         for (int k = 0; k < 3; ++k) {
@@ -224,9 +263,10 @@ void Recover(const Frame& frame, const LoadCase& c, LoadState& state, PercentCou
         sum.fx += r[kUx];
         sum.fy += r[kUy];
         sum.mz += r[kRz] + node.x * r[kUy] - node.y * r[kUx];
-        magnitude += std::abs(r[kUx]) + std::abs(r[kUy]);
+        scale += std::abs(r[kUx]) + std::abs(r[kUy]) + std::abs(r[kRz]) / check.reach;
     }
-    state.equilibrium.relativeError = RelativeError(state.equilibrium, frame.Size(), magnitude);
+    check.scale = scale;
+    check.relativeError = RelativeError(check);
 }
 
 void Superpose(LoadState& out, const LoadState& in, double factor) {
@@ -326,20 +366,18 @@ LoadState CombinationState(const Analysis& analysis, const Combination& comb, co
     state.endForces.assign(f.members.size(), Vector6::Zero());
     Eigen::VectorXd u = Eigen::VectorXd::Zero(f.unknowns);
     Eigen::VectorXd load = Eigen::VectorXd::Zero(f.unknowns);
-    double magnitude = 0.0;
+    // The sum of the cases' scales, each times its coefficient: the combination adds their
+    // rounding errors.
+    EquilibriumCheck& check = state.equilibrium;
+    check.reach = Reach(f);
     for (const CombinationTerm& t : comb.terms) {
         Superpose(state, analysis.states[t.loadCase], t.coefficient);
         u += t.coefficient * solved.displacements.col(t.loadCase);
         load += t.coefficient * solved.loads.col(t.loadCase);
-        double applied = 0.0;
-        AppliedLoads(f, f.cases[t.loadCase], applied);
-        magnitude += std::abs(t.coefficient) * applied;
-    }
-    for (const auto& r : state.reactions) {
-        magnitude += std::abs(r[kUx]) + std::abs(r[kUy]);
+        check.scale += std::abs(t.coefficient) * analysis.states[t.loadCase].equilibrium.scale;
     }
     state.residual = RelativeResidual(k.upper, u, load);
-    state.equilibrium.relativeError = RelativeError(state.equilibrium, f.Size(), magnitude);
+    check.relativeError = RelativeError(check);
     return state;
 }
 

@@ -23,7 +23,15 @@ struct Resultant {
 struct EquilibriumCheck {
     Resultant loads;
     Resultant reactions;
-    // |loads + reactions| over the size of the forces involved (moments over the model's size).
+    // The forces the error is measured against, moments counted over the frame's reach (the
+    // largest coordinate or extent): applied forces and couples, reactions, the largest member
+    // end action and the largest the settlements alone cause in the members they move. So a
+    // state whose loads and reactions are all zero (a settlement of a statically determinate
+    // support, two opposite couples) still has the scale of its own forces.
+    double scale = 0.0;
+    // Moments are divided by this to compare with forces.
+    double reach = 1.0;
+    // |loads + reactions| over the scale.
     double relativeError = 0.0;
 };
 

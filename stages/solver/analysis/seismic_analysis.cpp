@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/counted.h"
 #include "solver/analysis/cqc.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/modes.h"
@@ -119,15 +120,70 @@ double MassOfFirst(const std::vector<Mode>& modes, int count, int direction) {
     return sum;
 }
 
-// Whether the modes found settle every spectrum: each reaches 85 % or its limit.
-bool Settled(const std::vector<Mode>& modes, const std::vector<model::ResponseSpectrum>& spectra) {
-    const auto reaches = [&](int direction) {
-        return MassOfFirst(modes, static_cast<int>(modes.size()), direction) >= kEnoughMass;
-    };
+// The share of the mass in `direction` that the modes found leave out: no mode not yet found can
+// carry more.
+double MassNotFound(const SeismicResults& results, int direction) {
+    if (results.totalMass[static_cast<std::size_t>(direction)] <= 0.0) {
+        return 0.0;
+    }
+    return 1.0 - MassOfFirst(results.modes, static_cast<int>(results.modes.size()), direction);
+}
+
+// Whether the modes found settle every spectrum: each has found every mode that may carry more
+// than 5 % (so 85 % too), or its limit. Stopping at 85 % could miss a later mode above 5 %.
+bool Settled(const SeismicResults& results, const std::vector<model::ResponseSpectrum>& spectra) {
     return std::all_of(spectra.begin(), spectra.end(), [&](const model::ResponseSpectrum& s) {
-        return reaches(DirectionOf(s)) ||
-               (s.modes > 0 && static_cast<int>(modes.size()) >= s.modes);
+        return MassNotFound(results, DirectionOf(s)) <= kSignificantMode ||
+               (s.modes > 0 && static_cast<int>(results.modes.size()) >= s.modes);
     });
+}
+
+std::string Percent(double ratio) {
+    char digits[32];
+    return {digits, std::to_chars(digits, digits + sizeof digits, 100.0 * ratio,
+                                  std::chars_format::fixed, 1)
+                        .ptr};
+}
+
+// What of the rule the limit of modes left unmet, for the user; empty when the rule is met.
+std::string UnmetRule(const SeismicResults& results, const SpectrumResponse& r) {
+    const model::ResponseSpectrum& s = r.spectrum;
+    const int d = DirectionOf(s);
+    const char* const axis = d == kUy ? "Y" : "X";
+    std::vector<std::string> unmet;
+    if (r.massReached < kEnoughMass) {
+        unmet.push_back("la massa partecipante in " + std::string(axis) + " e' il " +
+                        Percent(r.massReached) + " %, meno dell'85 % richiesto");
+    }
+    int leftOut = 0;
+    for (std::size_t i = static_cast<std::size_t>(r.modesUsed); i < results.modes.size(); ++i) {
+        if (leftOut == 0 &&
+            results.modes[i].massRatio[static_cast<std::size_t>(d)] > kSignificantMode) {
+            leftOut = static_cast<int>(i) + 1;
+        }
+    }
+    if (leftOut > 0) {
+        unmet.push_back("il modo " + std::to_string(leftOut) + ", con il " +
+                        Percent(results.modes[static_cast<std::size_t>(leftOut - 1)]
+                                    .massRatio[static_cast<std::size_t>(d)]) +
+                        " % della massa in " + axis + ", resta escluso benche' sopra il 5 %");
+    } else if (MassNotFound(results, d) > kSignificantMode) {
+        unmet.push_back("la massa in " + std::string(axis) + " dei modi non cercati, il " +
+                        Percent(MassNotFound(results, d)) +
+                        " %, supera il 5 %: un modo sopra il 5 % puo' restare escluso");
+    }
+    if (unmet.empty()) {
+        return "";
+    }
+    const std::string limit =
+        s.modes > 0
+            ? "limitato a " + model::Counted(static_cast<std::size_t>(s.modes), "modo", "modi")
+            : "limitato ai " + std::to_string(results.modes.size()) + " modi cercati";
+    std::string text = "spettro \"" + s.name + "\", " + limit + ": " + unmet[0];
+    for (std::size_t k = 1; k < unmet.size(); ++k) {
+        text += "; inoltre " + unmet[k];
+    }
+    return text;
 }
 
 SpectrumResponse Respond(const Frame& frame, const SeismicResults& results,
@@ -224,7 +280,7 @@ SeismicResults AnalyseSeismic(const Frame& frame, const Factorization& stiffness
     for (int count = std::min(most, kFirstCount);; count = std::min(most, 2 * count)) {
         results.modes =
             ModesOf(frame, v, results.totalMass, LowestVibrations(stiffness, v.mass, count));
-        if (count >= most || Settled(results.modes, frame.spectra)) {
+        if (count >= most || Settled(results, frame.spectra)) {
             break;
         }
     }
@@ -233,17 +289,9 @@ SeismicResults AnalyseSeismic(const Frame& frame, const Factorization& stiffness
     }
     for (const model::ResponseSpectrum& s : frame.spectra) {
         results.spectra.push_back(Respond(frame, results, s));
-        const SpectrumResponse& r = results.spectra.back();
-        if (r.massReached < kEnoughMass) {
-            char digits[32];
-            const std::string percent(digits, std::to_chars(digits, digits + sizeof digits,
-                                                            100.0 * r.massReached,
-                                                            std::chars_format::fixed, 1)
-                                                  .ptr);
-            results.warnings.push_back(
-                "spettro \"" + s.name + "\": con " + std::to_string(r.modesUsed) +
-                " modi la massa partecipante in " + (DirectionOf(s) == kUy ? "Y" : "X") +
-                " e' il " + percent + " %, meno dell'85 % richiesto");
+        std::string unmet = UnmetRule(results, results.spectra.back());
+        if (!unmet.empty()) {
+            results.warnings.push_back(std::move(unmet));
         }
     }
     return results;

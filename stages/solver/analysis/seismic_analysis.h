@@ -60,7 +60,8 @@ struct SeismicResults {
     // The results of each mode's shape taken as displacements: forces, reactions.
     std::vector<LoadState> modeStates;
     std::vector<SpectrumResponse> spectra;
-    // For the user, in Italian: a spectrum whose mode limit stopped short of 85 %.
+    // For the user, in Italian: a spectrum whose limit of modes left the code's rule unmet (85 %
+    // of the mass, or every mode above 5 %), saying which part.
     std::vector<std::string> warnings;
 
     bool Empty() const { return modes.empty(); }

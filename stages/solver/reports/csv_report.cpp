@@ -134,10 +134,17 @@ class CsvWriter {
 
 } // namespace
 
-void WriteCsvReport(const Analysis& analysis, const std::vector<StateTable>& tables,
-                    std::ostream& out) {
+void WriteCsvReport(const ReportContext& context, const Analysis& analysis,
+                    const std::vector<StateTable>& tables, std::ostream& out) {
     const Frame& f = analysis.frame;
     CsvWriter csv(out, f.dialect);
+    const UnitNames units = UnitsOf(context.model);
+    constexpr std::string_view kModelUnits = "unita' del modello";
+    csv.Row({"UNITA"});
+    csv.Row({"forza", "lunghezza"});
+    csv.Row({units.Given() ? std::string_view(units.force) : kModelUnits,
+             units.Given() ? std::string_view(units.length) : kModelUnits});
+    csv.Row({});
     csv.Row({"SPOSTAMENTI"});
     csv.Row({"caso", "nodo", "ux", "uy", "rz"});
     for (const StateTable& t : tables) {

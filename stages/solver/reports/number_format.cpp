@@ -1,5 +1,6 @@
 #include "solver/reports/number_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -171,6 +172,31 @@ char* PutShort(char* at, double value, char decimalMark) {
     return at;
 }
 
+char* PutPlain(char* at, double value) {
+    const double a = std::abs(value);
+    if (!(a >= 1e6 && a < 1e15)) {
+        return PutShort(at, value);
+    }
+    // Six significant digits, all in the whole part: the rest of it zeros.
+    char text[kNumberRoom];
+    char* const end = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific,
+                                    kSignificantDigits - 1)
+                          .ptr;
+    int exponent = 0;
+    std::from_chars(text + kSignificantDigits + 3, end, exponent); // after "d.ddddde+"
+    if (value < 0.0) {
+        *at++ = '-';
+    }
+    *at++ = text[0];
+    at = std::copy(text + 2, text + kSignificantDigits + 1, at);
+    return std::fill_n(at, exponent + 1 - kSignificantDigits, '0');
+}
+
+std::string Plain(double value) {
+    char text[kNumberRoom];
+    return std::string(text, PutPlain(text, value));
+}
+
 void AppendScientific(std::string& out, double value, char decimalMark) {
     char text[kNumberRoom];
     out.append(text, static_cast<std::size_t>(PutScientific(text, value, decimalMark) - text));
@@ -220,6 +246,76 @@ char* PutFixed1(char* at, double value) {
 void AppendFixed1(std::string& out, double value) {
     char text[kFixed1Room];
     out.append(text, static_cast<std::size_t>(PutFixed1(text, value) - text));
+}
+
+FixedFormat::FixedFormat(double largest, int significant) {
+    const double a = std::abs(largest);
+    if (!std::isfinite(a) || a >= kLargestFixed) {
+        scientific_ = true;
+        return;
+    }
+    if (a == 0.0) {
+        return;
+    }
+    // The decimal exponent of the largest value as it prints, rounded to `significant` digits.
+    char text[kNumberRoom + 8];
+    char* const end =
+        std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, significant - 1)
+            .ptr;
+    const char* const mark = std::find(text, end, 'e');
+    int exponent = 0;
+    std::from_chars(mark + 1 + (mark[1] == '+' ? 1 : 0), end, exponent);
+    decimals_ = std::max(0, significant - 1 - exponent);
+    scientific_ = decimals_ > kMostDecimals;
+}
+
+char* FixedFormat::Put(char* at, double value, char decimalMark) const {
+    if (scientific_ || !(std::abs(value) < kLargestFixed)) {
+        return PutScientific(at, value, decimalMark);
+    }
+    // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
+    // rounding is the correct one unless the fraction is that close to one half, which is left
+    // to std::to_chars, as are the larger values of a column used for others than its own.
+    const double scaled = std::abs(value) * kPowers[decimals_];
+    const auto whole = static_cast<std::uint64_t>(scaled < 1e6 ? scaled : 0.0);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (!(scaled < 1e6) || std::abs(fraction - 0.5) < kUnsure) {
+        char text[64];
+        char* const end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_).ptr;
+        const char* start = text;
+        if (text[0] == '-' &&
+            std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+            ++start;
+        }
+        char* const stop = std::copy(start, static_cast<const char*>(end), at);
+        std::replace(at, stop, '.', decimalMark);
+        return stop;
+    }
+    std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
+    if (value < 0.0 && units != 0) {
+        *at++ = '-';
+    }
+    // Digits from the right: the decimals, the mark, then the whole part.
+    char digits[24];
+    char* digit = digits + sizeof digits;
+    for (int k = 0; k < decimals_; ++k) {
+        *--digit = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals_ > 0) {
+        *--digit = decimalMark;
+    }
+    do {
+        *--digit = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    return std::copy(digit, digits + sizeof digits, at);
+}
+
+std::string FixedFormat::Text(double value, char decimalMark) const {
+    char text[kNumberRoom];
+    return std::string(text, Put(text, value, decimalMark));
 }
 
 std::string Scientific(double value, char decimalMark) {

@@ -15,6 +15,8 @@ inline constexpr int kSignificantDigits = 6;
 std::string Scientific(double value, char decimalMark = '.');
 // A distance or a small count: the shortest form with six significant digits ("2.5", "0.125").
 std::string Short(double value, char decimalMark = '.');
+// A datum as the user gave it: Short, but in fixed notation up to 10^15 ("31476000").
+std::string Plain(double value);
 // A drawing coordinate with one decimal ("12.5").
 std::string Fixed1(double value);
 
@@ -30,7 +32,27 @@ inline constexpr int kNumberRoom = 16;
 inline constexpr int kFixed1Room = 320;
 char* PutScientific(char* at, double value, char decimalMark = '.');
 char* PutShort(char* at, double value, char decimalMark = '.');
+char* PutPlain(char* at, double value);
 char* PutFixed1(char* at, double value);
+
+// Numbers of one kind in fixed notation, with as many decimals as give the largest of them
+// `significant` digits ("12.345", "0.0012345"), so that a column reads at a glance. Magnitudes
+// fixed notation cannot show in a column of a report (from 1e9 up, or more than kMostDecimals
+// decimals) keep the scientific form. A value that rounds to zero prints without a sign.
+class FixedFormat {
+  public:
+    static constexpr int kMostDecimals = 9;
+    static constexpr double kLargestFixed = 1e9;
+
+    FixedFormat(double largest, int significant);
+    // At most kNumberRoom characters.
+    char* Put(char* at, double value, char decimalMark = '.') const;
+    std::string Text(double value, char decimalMark = '.') const;
+
+  private:
+    bool scientific_ = false;
+    int decimals_ = 0;
+};
 
 // Values below this fraction of the largest of their kind print as zero.
 inline constexpr double kNoiseFraction = 1e-12;
@@ -41,6 +63,7 @@ class NoiseFloor {
     double Clean(double value) const {
         return std::abs(value) <= kNoiseFraction * largest_ ? 0.0 : value;
     }
+    double Largest() const { return largest_; }
 
   private:
     double largest_ = 0.0;

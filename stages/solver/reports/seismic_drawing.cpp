@@ -85,16 +85,6 @@ std::string Percent(double ratio) {
 
 } // namespace
 
-std::string SpectrumDrawingName(const std::string& spectrumName) {
-    std::string safe;
-    for (const char c : spectrumName) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_';
-        safe += plain ? c : '_';
-    }
-    return "telaio_spettro_" + safe + ".svg";
-}
-
 void WriteModeDrawing(const Analysis& a, std::ostream& out) {
     const Frame& f = a.frame;
     const bool detailed = f.members.size() <= kDrawingDetailLimit;
@@ -193,6 +183,21 @@ void WriteSpectrumDrawing(const Analysis& a, std::size_t index, std::ostream& ou
         Text(out, X(period) + 5, Y(sd) - 6 - 12.0 * (i % 3), 11, std::to_string(i + 1));
     }
     out << "</svg>\n";
+}
+
+void AddSeismicDrawings(const Analysis& analysis, DrawingNames& names,
+                        std::vector<DrawingFile>& drawings) {
+    if (analysis.seismic.Empty()) {
+        return;
+    }
+    drawings.push_back({names.Take("modi"), "Modi di vibrare",
+                        [&analysis](std::ostream& out) { WriteModeDrawing(analysis, out); }});
+    for (std::size_t s = 0; s < analysis.seismic.spectra.size(); ++s) {
+        const std::string& name = analysis.seismic.spectra[s].spectrum.name;
+        drawings.push_back(
+            {names.Take("spettro_" + name), "Spettro di progetto \"" + name + "\"",
+             [&analysis, s](std::ostream& out) { WriteSpectrumDrawing(analysis, s, out); }});
+    }
 }
 
 } // namespace orv::solver

@@ -6,16 +6,17 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "solver/analysis/frame_analysis.h"
+#include "solver/reports/drawing_index.h"
 
 namespace orv::solver {
 
-inline constexpr std::string_view kModeDrawing = "telaio_modi.svg";
-
-// The file of a spectrum's drawing: its name with every character but letters, digits, "-" and
-// "_" turned into "_", fit for any file system.
-std::string SpectrumDrawingName(const std::string& spectrumName);
+// The drawings above, for the index page: telaio_modi.svg and telaio_spettro_<nome>.svg, their
+// names taken from `names` like every other drawing's.
+void AddSeismicDrawings(const Analysis& analysis, DrawingNames& names,
+                        std::vector<DrawingFile>& drawings);
 
 void WriteModeDrawing(const Analysis& analysis, std::ostream& out);
 

@@ -7,54 +7,56 @@
 
 #include "model/seismic_words.h"
 #include "solver/reports/number_format.h"
+#include "solver/reports/text_columns.h"
 
 namespace orv::solver {
 
 namespace {
 
-constexpr std::size_t kColumn = 14;
+// Digits of the largest value of each kind in a table, as in the other tables of the report.
+constexpr int kSignificant = 5;
 
-// Right-aligned in a column, with at least one space before it.
-void Cell(std::string& line, std::string_view text) {
-    line.append(text.size() >= kColumn ? 1 : kColumn - text.size(), ' ');
-    line += text;
-}
+// Participating masses in percent with two decimals, whatever the largest.
+const FixedFormat kPercent(100.0, kSignificant);
 
-void Row(model::BlockWriter& out, std::string_view label,
-         std::initializer_list<std::string> cells) {
-    std::string line = "  ";
-    line += label;
-    line.append(label.size() < 8 ? 8 - label.size() : 1, ' ');
-    for (const std::string& cell : cells) {
-        Cell(line, cell);
-    }
-    out << line << "\n";
-    out.Done();
-}
-
-std::string Percent(double ratio) {
-    return Short(100.0 * ratio);
+void Title(model::BlockWriter& out, const std::string& title, const UnitNames& units,
+           std::initializer_list<UnitGroup> groups) {
+    out << "\n" << title << " " << UnitNote(units, groups) << "\n";
 }
 
 const char* DirectionName(const model::ResponseSpectrum& s) {
     return s.direction == model::SpectrumDirection::kVertical ? "Y (verticale)" : "X (orizzontale)";
 }
 
-void WriteModes(const SeismicResults& seismic, model::BlockWriter& out) {
-    out << "\nMODI DI VIBRARE (masse partecipanti in % della massa totale)\n";
-    Row(out, "modo", {"T [s]", "f [Hz]", "mx %", "my %", "mx cum. %", "my cum. %"});
+void WriteModes(const SeismicResults& seismic, const UnitNames& units, model::BlockWriter& out) {
+    Title(out, "MODI DI VIBRARE (masse partecipanti in % della massa totale)", units,
+          {{"T", Quantity::kTime}, {"f", Quantity::kFrequency}});
+    Heading(out, {"T", "f", "mx %", "my %", "mx cum. %", "my cum. %"});
+    double longest = 0.0, highest = 0.0;
+    for (const Mode& m : seismic.modes) {
+        longest = std::max(longest, m.period);
+        highest = std::max(highest, m.frequency);
+    }
+    const FixedFormat period(longest, kSignificant), frequency(highest, kSignificant);
+    std::string& line = out.text();
     double x = 0.0, y = 0.0;
     for (std::size_t i = 0; i < seismic.modes.size(); ++i) {
         const Mode& m = seismic.modes[i];
         x += m.massRatio[kUx];
         y += m.massRatio[kUy];
-        Row(out, std::to_string(i + 1),
-            {Scientific(m.period), Scientific(m.frequency), Percent(m.massRatio[kUx]),
-             Percent(m.massRatio[kUy]), Percent(x), Percent(y)});
+        Id(line, static_cast<int>(i + 1));
+        Number(line, m.period, period);
+        Number(line, m.frequency, frequency);
+        for (const double ratio : {m.massRatio[kUx], m.massRatio[kUy], x, y}) {
+            Number(line, 100.0 * ratio, kPercent);
+        }
+        line += '\n';
+        out.Done();
     }
 }
 
-void WriteSpectrum(const Analysis& a, const SpectrumResponse& r, model::BlockWriter& out) {
+void WriteSpectrum(const Analysis& a, const SpectrumResponse& r, const UnitNames& units,
+                   model::BlockWriter& out) {
     const model::ResponseSpectrum& s = r.spectrum;
     const SpectrumShape& h = r.shape;
     const std::string rule(78, '=');
@@ -65,7 +67,9 @@ void WriteSpectrum(const Analysis& a, const SpectrumResponse& r, model::BlockWri
     out << "  ag = " << Short(s.ag) << " g   F0 = " << Short(s.F0) << "   TC* = " << Short(s.TcStar)
         << " s   suolo " << std::string(model::LoadWord(s.soil)) << "   topografia "
         << std::string(model::LoadWord(s.topography)) << "   q = " << Short(s.q)
-        << "   smorzamento = " << Short(s.damping) << " %   g = " << Short(s.g) << "\n";
+        << "   smorzamento = " << Short(s.damping) << " %\n";
+    out << "  g = " << Short(s.g) << " " << UnitNote(units, {{"g", Quantity::kAcceleration}})
+        << "\n";
     out << "  SS = " << Short(h.SS) << "   CC = " << Short(h.CC) << "   ST = " << Short(h.ST)
         << "   S = " << Short(h.S) << "   TB = " << Short(h.TB) << " s   TC = " << Short(h.TC)
         << " s   TD = " << Short(h.TD) << " s\n";
@@ -74,20 +78,32 @@ void WriteSpectrum(const Analysis& a, const SpectrumResponse& r, model::BlockWri
         << (s.direction == model::SpectrumDirection::kVertical ? "Fv" : "F0") << " = " << Short(h.F)
         << "\n";
     out << "  Modi combinati (CQC): " << std::to_string(r.modesUsed)
-        << "   massa partecipante: " << Percent(r.massReached)
+        << "   massa partecipante: " << kPercent.Text(100.0 * r.massReached)
         << " %   mu_d = " << Short(r.displacementFactor) << "\n";
-    Row(out, "modo", {"T [s]", "Sd"});
-    for (int i = 0; i < r.modesUsed; ++i) {
-        Row(out, std::to_string(i + 1),
-            {Scientific(a.seismic.modes[static_cast<std::size_t>(i)].period),
-             Scientific(r.acceleration[static_cast<std::size_t>(i)])});
+    Title(out, "ACCELERAZIONI SPETTRALI DEI MODI COMBINATI", units,
+          {{"T", Quantity::kTime}, {"Sd", Quantity::kAcceleration}});
+    Heading(out, {"T", "Sd"});
+    const auto used = static_cast<std::size_t>(r.modesUsed);
+    double longest = 0.0, highest = 0.0;
+    for (std::size_t i = 0; i < used; ++i) {
+        longest = std::max(longest, a.seismic.modes[i].period);
+        highest = std::max(highest, r.acceleration[i]);
+    }
+    const FixedFormat period(longest, kSignificant), acceleration(highest, kSignificant);
+    std::string& line = out.text();
+    for (std::size_t i = 0; i < used; ++i) {
+        Id(line, static_cast<int>(i + 1));
+        Number(line, a.seismic.modes[i].period, period);
+        Number(line, r.acceleration[i], acceleration);
+        line += '\n';
+        out.Done();
     }
     const Frame& f = a.frame;
     // Magnitudes that are only rounding noise of a zero (beside a hinge, say) print as zero.
     NoiseFloor translation, rotation, force, moment;
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
         const auto& u = r.displacements[n];
-        translation.See(r.displacementFactor * std::max(u[kUx], u[kUy]));
+        translation.See(std::max(1.0, r.displacementFactor) * std::max(u[kUx], u[kUy]));
         rotation.See(u[kRz]);
         force.See(std::max(r.reactions[n][kUx], r.reactions[n][kUy]));
         moment.See(r.reactions[n][kRz]);
@@ -96,43 +112,62 @@ void WriteSpectrum(const Analysis& a, const SpectrumResponse& r, model::BlockWri
         force.See(std::max({e(0), e(1), e(3), e(4)}));
         moment.See(std::max(e(2), e(5)));
     }
-    const auto at = [](const NoiseFloor& floor, double value) {
-        return Scientific(floor.Clean(value));
-    };
+    const FixedFormat translationFormat(translation.Largest(), kSignificant),
+        rotationFormat(rotation.Largest(), kSignificant),
+        forceFormat(force.Largest(), kSignificant), momentFormat(moment.Largest(), kSignificant);
     out << "\nEFFETTI DELLO SPETTRO \"" << s.name
         << "\" (valori assoluti della combinazione CQC, da prendere con entrambi i segni)\n";
-    out << "\nSPOSTAMENTI NODALI (dEe dello spettro di progetto; dE = mu_d dEe)\n";
-    Row(out, "", {"ux", "uy", "rz", "ux (dE)", "uy (dE)"});
+    Title(out, "SPOSTAMENTI NODALI (dEe dello spettro di progetto; dE = mu_d dEe)", units,
+          {{"ux, uy", Quantity::kLength}, {"rz", Quantity::kRotation}});
+    Heading(out, {"ux", "uy", "rz", "ux (dE)", "uy (dE)"});
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
         const auto& u = r.displacements[n];
-        Row(out, std::to_string(f.nodes[n].id),
-            {at(translation, u[kUx]), at(translation, u[kUy]),
-             f.nodes[n].equation[kRz] == kUndefined ? "n.d." : at(rotation, u[kRz]),
-             at(translation, r.displacementFactor * u[kUx]),
-             at(translation, r.displacementFactor * u[kUy])});
+        Id(line, f.nodes[n].id);
+        Number(line, u[kUx], translation, translationFormat);
+        Number(line, u[kUy], translation, translationFormat);
+        if (f.nodes[n].equation[kRz] == kUndefined) {
+            Cell(line, "n.d.");
+        } else {
+            Number(line, u[kRz], rotation, rotationFormat);
+        }
+        Number(line, r.displacementFactor * u[kUx], translation, translationFormat);
+        Number(line, r.displacementFactor * u[kUy], translation, translationFormat);
+        line += '\n';
+        out.Done();
     }
-    out << "\nREAZIONI VINCOLARI\n";
-    Row(out, "", {"Rx", "Ry", "Mz"});
+    Title(out, "REAZIONI VINCOLARI", units,
+          {{"Rx, Ry", Quantity::kForce}, {"Mz", Quantity::kMoment}});
+    Heading(out, {"Rx", "Ry", "Mz"});
     for (std::size_t n = 0; n < f.nodes.size(); ++n) {
         if (f.nodes[n].Supported()) {
             const auto& q = r.reactions[n];
-            Row(out, std::to_string(f.nodes[n].id),
-                {at(force, q[kUx]), at(force, q[kUy]), at(moment, q[kRz])});
+            Id(line, f.nodes[n].id);
+            Number(line, q[kUx], force, forceFormat);
+            Number(line, q[kUy], force, forceFormat);
+            Number(line, q[kRz], moment, momentFormat);
+            line += '\n';
+            out.Done();
         }
     }
-    out << "\nSOLLECITAZIONI DI ESTREMITA' DELLE ASTE\n";
-    Row(out, "", {"N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
+    Title(out, "SOLLECITAZIONI DI ESTREMITA' DELLE ASTE", units,
+          {{"N, T", Quantity::kForce}, {"M", Quantity::kMoment}});
+    Heading(out, {"N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const Vector6& e = r.endForces[m];
-        Row(out, std::to_string(f.members[m].id),
-            {at(force, e(0)), at(force, e(1)), at(moment, e(2)), at(force, e(3)), at(force, e(4)),
-             at(moment, e(5))});
+        Id(line, f.members[m].id);
+        for (int end = 0; end < 2; ++end) {
+            Number(line, e(3 * end), force, forceFormat);
+            Number(line, e(3 * end + 1), force, forceFormat);
+            Number(line, e(3 * end + 2), moment, momentFormat);
+        }
+        line += '\n';
+        out.Done();
     }
 }
 
 } // namespace
 
-void WriteSeismicText(const Analysis& a, model::BlockWriter& out) {
+void WriteSeismicText(const Analysis& a, const UnitNames& units, model::BlockWriter& out) {
     const SeismicResults& seismic = a.seismic;
     if (seismic.Empty()) {
         return;
@@ -144,14 +179,16 @@ void WriteSeismicText(const Analysis& a, model::BlockWriter& out) {
     out << "  Masse concentrate nei nodi (matrice delle masse diagonale): traslazionali in X e\n"
         << "  in Y, inerzia rotazionale dove data. Le masse dei componenti vincolati si muovono\n"
         << "  col suolo e non partecipano.\n";
-    out << "  Massa totale: in X " << Scientific(seismic.totalMass[kUx]) << "   in Y "
-        << Scientific(seismic.totalMass[kUy]) << "\n";
+    const FixedFormat mass(std::max(seismic.totalMass[kUx], seismic.totalMass[kUy]), kSignificant);
+    out << "  Massa totale " << UnitNote(units, {{"massa", Quantity::kMass}}) << ": in X "
+        << mass.Text(seismic.totalMass[kUx]) << "   in Y " << mass.Text(seismic.totalMass[kUy])
+        << "\n";
     for (const std::string& warning : seismic.warnings) {
         out << "  ATTENZIONE: " << warning << "\n";
     }
-    WriteModes(seismic, out);
+    WriteModes(seismic, units, out);
     for (const SpectrumResponse& r : seismic.spectra) {
-        WriteSpectrum(a, r, out);
+        WriteSpectrum(a, r, units, out);
     }
 }
 

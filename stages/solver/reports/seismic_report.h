@@ -6,9 +6,10 @@
 
 #include "model/block_writer.h"
 #include "solver/analysis/frame_analysis.h"
+#include "solver/reports/report_context.h"
 
 namespace orv::solver {
 
-void WriteSeismicText(const Analysis& analysis, model::BlockWriter& out);
+void WriteSeismicText(const Analysis& analysis, const UnitNames& units, model::BlockWriter& out);
 
 } // namespace orv::solver

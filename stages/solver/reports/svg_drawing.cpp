@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "model/block_writer.h"
 #include "solver/reports/svg_drawing.h"
@@ -13,6 +17,12 @@ namespace {
 constexpr double kWidth = 640.0; // drawing area, pixels
 constexpr double kMargin = 70.0; // around it, for supports, diagrams and labels
 constexpr int kSamples = 12;     // stretches per member along a diagram or deformed shape
+// Significant digits of the largest value of a diagram; the others get as many decimals.
+constexpr int kLabelDigits = 4;
+// End values are labelled this fraction of the length inside the member; extremes closer than
+// this fraction to an end are the end's.
+constexpr double kEndLabelAt = 0.1;
+constexpr double kInsideSpan = 1e-9;
 
 // Text sizes, pixels; lines of text are this much farther apart.
 constexpr double kHeadingSize = 16.0;
@@ -162,30 +172,67 @@ class Canvas {
     }
     double panelHeight() const { return titleBand_ + frameHeight_ + 2 * kMargin; }
 
-    void StartPanel(double top, const PanelTitle& title) {
+    void StartPanel(double left, double top, const PanelTitle& title) {
+        left_ = left;
         top_ = top;
         labels_ = LabelSpace(width(), panelHeight());
         hiddenLabels_ = 0;
         out_ << "<g>\n";
         const std::vector<TextLine> lines = TitleLines(title);
-        const double last = WriteLines(out_, lines, kMargin / 2, top + kFirstBaseline, nullptr);
+        const double last =
+            WriteLines(out_, lines, left + kMargin / 2, top + kFirstBaseline, nullptr);
         labels_.Take({0.0, 0.0, width(), last - top + 6.0});
         // The note on labels left out, at the foot of the panel.
         labels_.Take({0.0, panelHeight() - 24.0, width(), panelHeight()});
     }
     // `leftOut`: what the labels left out are, for the note that counts them.
-    void EndPanel(const char* leftOut = "Valori di picco") {
-        if (hiddenLabels_ > 0) {
-            const std::vector<TextLine> note = {
-                {std::string(leftOut) + " non indicati per mancanza di spazio: " +
-                     std::to_string(hiddenLabels_) + " (sono in risultati.txt).",
-                 kFiguresSize, false}};
-            WriteLines(out_, note, kMargin / 2, top_ + panelHeight() - 8.0, "#666666");
+    void EndPanel(const char* leftOut = "Valori") {
+        std::string text;
+        if (!labelsFit_) {
+            text = std::string(leftOut) + " non indicati: aste troppo fitte a questa scala (sono "
+                                          "in risultati.txt).";
+        } else if (hiddenLabels_ > 0) {
+            text = std::string(leftOut) +
+                   " non indicati per mancanza di spazio: " + std::to_string(hiddenLabels_) +
+                   " (sono in risultati.txt).";
+        }
+        if (!text.empty()) {
+            std::vector<TextLine> note;
+            AppendLines(note, text, textWidth(), kFiguresSize, false);
+            WriteLines(out_, {note.front()}, left_ + kMargin / 2, top_ + panelHeight() - 8.0,
+                       "#666666");
         }
         out_ << "</g>\n";
     }
 
-    double X(double x) const { return kMargin + (x - xMin_) * scale_; }
+    // Labels are left out where members are too close for any: when the frame's drawing leaves
+    // less than this many pixels square to each member.
+    static constexpr double kLeastRoomPerMember = 24.0;
+    void JudgeDensity(double frameWidth) {
+        const double area = (frameWidth + kMargin) * (frameHeight_ + kMargin);
+        const auto members = static_cast<double>(std::max<std::size_t>(frame_.members.size(), 1));
+        labelsFit_ = std::sqrt(area / members) >= kLeastRoomPerMember;
+    }
+    // The members' lines, so that labels keep off them.
+    void KeepLabelsOffMembers() {
+        constexpr double kStep = 4.0, kHalf = 0.8;
+        for (const FrameMember& m : frame_.members) {
+            const FrameNode& i = frame_.nodes[m.nodeI];
+            const FrameNode& j = frame_.nodes[m.nodeJ];
+            const double x0 = X(i.x) - left_, y0 = Y(i.y) - top_;
+            const double x1 = X(j.x) - left_, y1 = Y(j.y) - top_;
+            const int steps = std::max(1, static_cast<int>(std::hypot(x1 - x0, y1 - y0) / kStep));
+            for (int k = 0; k < steps; ++k) {
+                const double xa = x0 + (x1 - x0) * k / steps, ya = y0 + (y1 - y0) * k / steps;
+                const double xb = x0 + (x1 - x0) * (k + 1) / steps;
+                const double yb = y0 + (y1 - y0) * (k + 1) / steps;
+                labels_.Take({std::min(xa, xb) - kHalf, std::min(ya, yb) - kHalf,
+                              std::max(xa, xb) + kHalf, std::max(ya, yb) + kHalf});
+            }
+        }
+    }
+
+    double X(double x) const { return left_ + kMargin + (x - xMin_) * scale_; }
     double Y(double y) const { return top_ + titleBand_ + kMargin + (yMax_ - y) * scale_; }
 
     // "x,y" in pixels, appended to the drawing.
@@ -200,8 +247,11 @@ class Canvas {
     // A label (a value, a number) at the point (x, y) of the model, beside it where it covers no
     // earlier label nor the title, or left out and counted for the panel's note.
     void Label(double x, double y, const std::string& text, const char* colour) {
+        if (!labelsFit_) {
+            return;
+        }
         const double width = TextWidth(text, kLabelSize);
-        const double px = X(x), py = Y(y) - top_;
+        const double px = X(x) - left_, py = Y(y) - top_;
         const double step = kLabelSize + 1.0;
         for (double shift : {0.0, -1.0, 1.0, -2.0, 2.0}) {
             const double baseline = py - 3.0 + shift * step; // clear of a line through the point
@@ -211,7 +261,7 @@ class Canvas {
                               baseline + 0.2 * kLabelSize};
                 if (labels_.Free(box)) {
                     labels_.Take(box);
-                    out_ << "<text x=\"" << Px(left) << "\" y=\"" << Px(top_ + baseline)
+                    out_ << "<text x=\"" << Px(left_ + left) << "\" y=\"" << Px(top_ + baseline)
                          << "\" fill=\"" << colour << "\" font-size=\"" << Px(kLabelSize) << "\">"
                          << Escaped(text) << "</text>\n";
                     out_.Done();
@@ -239,15 +289,19 @@ class Canvas {
     }
 
     model::BlockWriter& out() { return out_; }
+    // Pixels per unit of the model.
+    double scale() const { return scale_; }
 
   private:
     const Frame& frame_;
     model::BlockWriter& out_;
     double xMin_, yMin_, yMax_, scale_, frameHeight_;
     double titleBand_ = kFirstBaseline + 16.0;
+    double left_ = 0.0;
     double top_ = 0.0;
     LabelSpace labels_{0.0, 0.0};
     std::size_t hiddenLabels_ = 0;
+    bool labelsFit_ = true;
 };
 
 void DrawSupports(Canvas& canvas, const Frame& frame) {
@@ -277,9 +331,33 @@ void DrawSupports(Canvas& canvas, const Frame& frame) {
     }
 }
 
+// A hinged member end: the small open circle of engineering drawings, on the member just off
+// its node.
+void DrawHinges(Canvas& canvas, const Frame& frame) {
+    constexpr double kOffset = 7.0, kRadius = 3.5;
+    model::BlockWriter& out = canvas.out();
+    for (const FrameMember& m : frame.members) {
+        const double pixels = m.properties.length * canvas.scale();
+        if (pixels < 4 * kOffset) {
+            continue;
+        }
+        for (const bool atI : {true, false}) {
+            if (!(atI ? m.properties.hingeI : m.properties.hingeJ)) {
+                continue;
+            }
+            const FrameNode& n = frame.nodes[atI ? m.nodeI : m.nodeJ];
+            const double toward = atI ? 1.0 : -1.0;
+            out << "<circle class=\"cerniera\" cx=\"" << Px(canvas.X(n.x) + toward * kOffset * m.c)
+                << "\" cy=\"" << Px(canvas.Y(n.y) - toward * kOffset * m.s) << "\" r=\""
+                << Px(kRadius) << "\" fill=\"white\" stroke=\"#000\" stroke-width=\"1.2\"/>\n";
+        }
+    }
+}
+
 void DrawStructure(Canvas& canvas, const Frame& frame, bool detail) {
     canvas.Members("#000", 2.0);
     DrawSupports(canvas, frame);
+    DrawHinges(canvas, frame);
     if (!detail) {
         return;
     }
@@ -377,12 +455,22 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
     out << "\"/>\n";
 }
 
-const char* const kDiagramNames[3] = {"sforzo normale N", "taglio T", "momento flettente M"};
+const char* const kDiagramTitles[3] = {"Sforzo normale N", "Taglio T", "Momento flettente M"};
+// Where the diagrams stand and what their signs are.
+constexpr const char* kDiagramSides =
+    "Diagrammi: N e T positivi dal lato delle y locali positive (a sinistra percorrendo l'asta "
+    "da i a j), N > 0 di trazione, T > 0 se fa ruotare il concio in senso orario; M dal lato "
+    "delle fibre tese. Su ogni asta i valori ai due estremi e, dove c'e', l'estremo in campata. "
+    "Cerniere: cerchietti vuoti all'estremo dell'asta.";
+// Width over height of an A4 page in landscape.
+constexpr double kLandscape = 1.4142;
 const char* const kDiagramColours[3] = {"#cc3333", "#33aa33", "#3333cc"};
 
 double ValueOf(const Actions& a, int kind) {
     return kind == kAxial ? a.N : kind == kShear ? a.T : a.M;
 }
+
+double LargestOf(const StateTable& t, int kind);
 
 void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kind,
                  double valueScale) {
@@ -428,21 +516,35 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
         at(length, 0.0);
         out << "Z\"/>\n";
         out.Done();
-        const ActionRange& r = row.ranges[kind];
-        const Extreme& peak = std::abs(r.max.value) >= std::abs(r.min.value) ? r.max : r.min;
         const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
-        if (floor.Clean(peak.value) != 0.0) {
-            const double offset = side * valueScale * peak.value;
-            peaks.push_back({i.x + member.c * peak.x - member.s * offset,
-                             i.y + member.s * peak.x + member.c * offset, peak.value});
+        const double valueI = ValueOf(row.atI, kind), valueJ = ValueOf(row.atJ, kind);
+        auto label = [&](double value, double where) {
+            if (floor.Clean(value) != 0.0) {
+                const double offset = side * valueScale * value;
+                peaks.push_back({i.x + member.c * where - member.s * offset,
+                                 i.y + member.s * where + member.c * offset, value});
+            }
+        };
+        // The end values a little inside the member, where members meeting at a joint part.
+        label(valueI, kEndLabelAt * length);
+        label(valueJ, (1.0 - kEndLabelAt) * length);
+        // The extremes inside the span, where they differ from both ends.
+        const ActionRange& r = row.ranges[kind];
+        for (const Extreme* e : {&r.max, &r.min}) {
+            const bool inside = e->x > kInsideSpan * length && e->x < (1.0 - kInsideSpan) * length;
+            if (inside && floor.Clean(e->value - valueI) != 0.0 &&
+                floor.Clean(e->value - valueJ) != 0.0) {
+                label(e->value, e->x);
+            }
         }
     }
     // Where labels meet, at joints above all, the larger values keep their place.
     std::stable_sort(peaks.begin(), peaks.end(), [](const Peak& left, const Peak& right) {
         return std::abs(left.value) > std::abs(right.value);
     });
+    const FixedFormat format(LargestOf(t, kind), kLabelDigits);
     for (const Peak& peak : peaks) {
-        canvas.Label(peak.x, peak.y, Scientific(peak.value), kDiagramColours[kind]);
+        canvas.Label(peak.x, peak.y, format.Text(peak.value), kDiagramColours[kind]);
     }
 }
 
@@ -455,107 +557,306 @@ double LargestOf(const StateTable& t, int kind) {
     return largest;
 }
 
-// Every panel's title with the scales its drawing uses, worked out before anything is drawn:
-// the tallest title sets the title band of all panels.
+// The cases whose loads a state carries, with their coefficients: a case alone, or the terms of
+// a combination.
+std::vector<std::pair<std::string, double>> LoadTerms(const Analysis& a, std::size_t state) {
+    const Frame& f = a.frame;
+    if (state < f.cases.size()) {
+        return {{f.cases[state].name, 1.0}};
+    }
+    std::vector<std::pair<std::string, double>> terms;
+    for (const CombinationTerm& t : f.combinations[state - f.cases.size()].terms) {
+        terms.emplace_back(f.cases[t.loadCase].name, t.coefficient);
+    }
+    return terms;
+}
+
+// What the structure panel's drawing of the loads does not show.
+std::string LoadFigures(const ReportContext& context, const Analysis& a, std::size_t state) {
+    std::string figures;
+    for (const auto& [name, coefficient] : LoadTerms(a, state)) {
+        for (const model::SelfWeight& w : context.model.selfWeights) {
+            if (w.loadCase == name) {
+                figures += (figures.empty() ? "" : "; ") + std::string("peso proprio delle aste") +
+                           " x " + Plain(w.factor * coefficient) + " (non disegnato)";
+            }
+        }
+        for (const model::Settlement& c : context.model.settlements) {
+            if (c.loadCase == name) {
+                figures += (figures.empty() ? "" : "; ") +
+                           Numbered("cedimento al nodo ", c.node, " (in risultati.txt)");
+            }
+        }
+    }
+    if (state >= a.frame.cases.size()) {
+        figures = "carichi dei casi per i coefficienti della combinazione" +
+                  (figures.empty() ? "" : "; " + figures);
+    }
+    return figures;
+}
+
+constexpr const char* kLoadColour = "#b05a00";
+constexpr double kArrow = 34.0;      // length of a force's arrow, pixels
+constexpr double kLoadHeight = 26.0; // height of the largest distributed load, pixels
+
+// An arrow whose tip is at (tipX, tipY) pixels, pointing along (dx, dy), a unit vector in pixels.
+void Arrow(model::BlockWriter& out, double tipX, double tipY, double dx, double dy, double length) {
+    const double tailX = tipX - dx * length, tailY = tipY - dy * length;
+    constexpr double kHead = 7.0, kSpread = 3.5;
+    out << "<path class=\"carico\" fill=\"" << kLoadColour << "\" stroke=\"" << kLoadColour
+        << "\" stroke-width=\"1.5\" d=\"M" << Px(tailX) << "," << Px(tailY) << "L" << Px(tipX)
+        << "," << Px(tipY) << "M" << Px(tipX) << "," << Px(tipY) << "L"
+        << Px(tipX - dx * kHead - dy * kSpread) << "," << Px(tipY - dy * kHead + dx * kSpread)
+        << "L" << Px(tipX - dx * kHead + dy * kSpread) << ","
+        << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
+}
+
+// The direction of a member load in the model's axes.
+std::array<double, 2> LoadDirectionOf(const FrameMember& m, model::LoadDirection direction) {
+    switch (direction) {
+    case model::LoadDirection::kLocalX:
+        return {m.c, m.s};
+    case model::LoadDirection::kGlobalX:
+        return {1.0, 0.0};
+    case model::LoadDirection::kGlobalY:
+        return {0.0, 1.0};
+    case model::LoadDirection::kLocalY:
+        break;
+    }
+    return {-m.s, m.c};
+}
+
+// The loads of the state's cases: arrows for forces on nodes and point loads, a filled outline
+// standing on the member for distributed loads, a curved arrow for couples, with their values.
+void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, std::size_t state) {
+    const Frame& f = a.frame;
+    const model::Model& m = context.model;
+    model::BlockWriter& out = canvas.out();
+    std::unordered_map<int, std::size_t> nodeAt, memberAt;
+    for (std::size_t k = 0; k < f.nodes.size(); ++k) {
+        nodeAt[f.nodes[k].id] = k;
+    }
+    for (std::size_t k = 0; k < f.members.size(); ++k) {
+        memberAt[f.members[k].id] = k;
+    }
+    const auto terms = LoadTerms(a, state);
+    double largestSpread = 0.0;
+    for (const auto& [name, coefficient] : terms) {
+        for (const model::MemberLoad& l : m.memberLoads) {
+            if (l.loadCase == name && l.kind == model::MemberLoadKind::kDistributed) {
+                largestSpread =
+                    std::max(largestSpread,
+                             std::abs(coefficient) * std::max(std::abs(l.qi), std::abs(l.qj)));
+            }
+        }
+    }
+    auto value = [](double v) { return Plain(std::abs(v)); };
+    for (const auto& [name, coefficient] : terms) {
+        for (const model::MemberLoad& l : m.memberLoads) {
+            if (l.loadCase != name) {
+                continue;
+            }
+            const FrameMember& member = f.members[memberAt.at(l.member)];
+            const FrameNode& i = f.nodes[member.nodeI];
+            const auto [ux, uy] = LoadDirectionOf(member, l.direction);
+            const double length = member.properties.length;
+            if (l.kind == model::MemberLoadKind::kPoint) {
+                const double q = coefficient * l.qi;
+                const double sign = q < 0.0 ? -1.0 : 1.0;
+                const double x = i.x + member.c * l.a, y = i.y + member.s * l.a;
+                Arrow(out, canvas.X(x), canvas.Y(y), sign * ux, -sign * uy, kArrow);
+                canvas.Label(x - sign * ux * kArrow / canvas.scale(),
+                             y - sign * uy * kArrow / canvas.scale(), value(q), kLoadColour);
+                continue;
+            }
+            const double qi = coefficient * l.qi, qj = coefficient * l.qj;
+            const double perUnit = largestSpread > 0.0 ? kLoadHeight / largestSpread : 0.0;
+            // The outline stands on the side the load comes from.
+            const double hi = -qi * perUnit / canvas.scale(), hj = -qj * perUnit / canvas.scale();
+            const double xj = i.x + member.c * length, yj = i.y + member.s * length;
+            out << "<path class=\"carico\" fill=\"" << kLoadColour
+                << "\" fill-opacity=\"0.18\" stroke=\"" << kLoadColour
+                << "\" stroke-width=\"1\" d=\"M";
+            canvas.Point(i.x, i.y);
+            out << 'L';
+            canvas.Point(xj, yj);
+            out << 'L';
+            canvas.Point(xj + hj * ux, yj + hj * uy);
+            out << 'L';
+            canvas.Point(i.x + hi * ux, i.y + hi * uy);
+            out << "Z\"/>\n";
+            canvas.Label(i.x + hi * ux + 0.15 * length * member.c,
+                         i.y + hi * uy + 0.15 * length * member.s,
+                         qi == qj ? value(qi) : value(qi) + " - " + value(qj), kLoadColour);
+        }
+        for (const model::NodalLoad& l : m.nodalLoads) {
+            if (l.loadCase != name) {
+                continue;
+            }
+            const FrameNode& n = f.nodes[nodeAt.at(l.node)];
+            const double px = canvas.X(n.x), py = canvas.Y(n.y);
+            for (const auto& [force, dx, dy] : {std::tuple{coefficient * l.Fx, 1.0, 0.0},
+                                                std::tuple{coefficient * l.Fy, 0.0, 1.0}}) {
+                if (force == 0.0) {
+                    continue;
+                }
+                const double sign = force < 0.0 ? -1.0 : 1.0;
+                Arrow(out, px, py, sign * dx, -sign * dy, kArrow);
+                canvas.Label(n.x - sign * dx * kArrow / canvas.scale(),
+                             n.y - sign * dy * kArrow / canvas.scale(), value(force), kLoadColour);
+            }
+            if (const double couple = coefficient * l.Mz; couple != 0.0) {
+                // A three-quarter circle round the node, its head showing the sense.
+                constexpr double kRadius = 13.0;
+                const double sense = couple > 0.0 ? 1.0 : -1.0;
+                out << "<path class=\"carico\" fill=\"none\" stroke=\"" << kLoadColour
+                    << "\" stroke-width=\"1.5\" d=\"M" << Px(px + kRadius) << "," << Px(py) << "A"
+                    << Px(kRadius) << "," << Px(kRadius) << " 0 1 " << (sense > 0 ? "0 " : "1 ")
+                    << Px(px) << "," << Px(py + sense * kRadius) << "\"/>\n";
+                // Round the node either way, the arc ends moving to the right.
+                Arrow(out, px, py + sense * kRadius, 1.0, 0.0, 6.0);
+                canvas.Label(n.x + kRadius / canvas.scale(), n.y + kRadius / canvas.scale(),
+                             "M " + value(couple), kLoadColour);
+            }
+        }
+    }
+}
+
+// The panels of one state's drawing with their titles and scales, worked out before anything
+// is drawn: the tallest title sets the title band of all panels.
 struct DrawingPlan {
-    std::vector<PanelTitle> titles = {{"Struttura: nodi, [aste] e vincoli", ""}};
-    std::vector<double> amplifications; // one per load state
-    std::vector<double> valueScales;    // N, T, M of each load state, with the diagrams only
+    std::vector<PanelTitle> titles;
+    double amplification = 1.0;
+    std::array<double, 3> valueScales{}; // N, T, M, with the diagrams only
 };
 
-DrawingPlan PlanPanels(const Analysis& a, const std::vector<StateTable>& tables, bool detail) {
+DrawingPlan PlanPanels(const ReportContext& context, const Analysis& a, const StateTable& t,
+                       bool detail) {
     const Frame& f = a.frame;
     const double size = f.Size() > 0.0 ? f.Size() : 1.0;
     DrawingPlan plan;
-    for (const StateTable& t : tables) {
-        const LoadState& s = a.states[t.state];
-        const std::string name =
-            std::string(s.combination ? "Combinazione \"" : "Caso \"") + s.name + "\": ";
-        const double deformation = LargestDeformation(a, t, detail);
-        const double amplification = deformation > 0.0 ? RoundDown(0.08 * size / deformation) : 1.0;
-        plan.amplifications.push_back(amplification);
-        std::string figures = "spostamenti amplificati x " + Short(amplification);
-        if (t.largestDisplacement > 0.0) {
-            figures += "; massimo " + Scientific(t.largestDisplacement) + " al nodo " +
-                       std::to_string(f.nodes[t.largestNode].id);
-        }
-        plan.titles.push_back({name + "deformata", figures});
-        if (!detail) {
-            continue;
-        }
+    plan.titles.push_back(
+        {"Struttura: nodi, [aste], vincoli, cerniere e carichi", LoadFigures(context, a, t.state)});
+    const double deformation = LargestDeformation(a, t, detail);
+    plan.amplification = deformation > 0.0 ? RoundDown(0.08 * size / deformation) : 1.0;
+    std::string figures = "spostamenti amplificati x " + Plain(plan.amplification);
+    if (t.largestDisplacement > 0.0) {
+        figures += "; massimo " +
+                   FixedFormat(t.largestDisplacement, kLabelDigits).Text(t.largestDisplacement) +
+                   " al nodo " + std::to_string(f.nodes[t.largestNode].id);
+    }
+    plan.titles.push_back({"Deformata", figures});
+    if (detail) {
         for (int kind = 0; kind < 3; ++kind) {
             const double largest = LargestOf(t, kind);
-            plan.valueScales.push_back(largest > 0.0 ? 0.08 * size / largest : 0.0);
+            plan.valueScales[static_cast<std::size_t>(kind)] =
+                largest > 0.0 ? 0.08 * size / largest : 0.0;
             plan.titles.push_back(
-                {name + kDiagramNames[kind], "massimo in valore assoluto " + Scientific(largest)});
+                {kDiagramTitles[kind],
+                 "massimo in valore assoluto " + FixedFormat(largest, kLabelDigits).Text(largest)});
         }
     }
     return plan;
 }
 
-// The note above the panels of a drawing left without details; empty otherwise.
-std::vector<TextLine> LargeModelNote(const Frame& f, const Canvas& canvas, bool detail) {
-    std::vector<TextLine> note;
+// The lines above the panels: what the drawing shows, and for a model without details what it
+// leaves out.
+std::vector<TextLine> DrawingHeading(const ReportContext& context, const Analysis& a,
+                                     const StateTable& t, double width, bool detail) {
+    const LoadState& s = a.states[t.state];
+    std::vector<TextLine> lines;
+    AppendLines(lines,
+                std::string(ProgramName()) + " - " + context.model.sourceFile + " - " +
+                    (s.combination ? "combinazione \"" : "caso di carico \"") + s.name + "\"",
+                width, kHeadingSize, true);
+    AppendLines(lines, kDiagramSides, width, kFiguresSize, false);
     if (!detail) {
-        AppendLines(note,
-                    "Modello grande (" + std::to_string(f.members.size()) +
-                        " aste): disegno semplificato, senza numeri, etichette",
-                    canvas.textWidth(), kNoteSize, false);
-        AppendLines(note, "e diagrammi N, T, M; i valori sono in risultati.txt e risultati.csv.",
-                    canvas.textWidth(), kNoteSize, false);
+        AppendLines(lines,
+                    "Modello grande (" + std::to_string(a.frame.members.size()) +
+                        " aste): disegno semplificato, senza numeri, etichette e diagrammi N, T, "
+                        "M; i valori sono in risultati.txt e risultati.csv.",
+                    width, kNoteSize, false);
     }
-    return note;
+    return lines;
 }
 
-void DrawPanels(Canvas& canvas, const Analysis& a, const std::vector<StateTable>& tables,
-                const DrawingPlan& plan, bool detail, double top) {
-    std::size_t panel = 0;
-    canvas.StartPanel(top, plan.titles[panel++]);
-    DrawStructure(canvas, a.frame, detail);
-    canvas.EndPanel("Numeri di nodi e aste");
-    top += canvas.panelHeight();
-    std::size_t scales = 0;
-    for (std::size_t k = 0; k < tables.size(); ++k) {
-        canvas.StartPanel(top, plan.titles[panel++]);
-        DrawDeformed(canvas, a, tables[k], detail, plan.amplifications[k]);
-        canvas.EndPanel();
-        top += canvas.panelHeight();
-        if (!detail) {
-            continue;
-        }
-        for (int kind = 0; kind < 3; ++kind) {
-            canvas.StartPanel(top, plan.titles[panel++]);
-            DrawDiagram(canvas, a, tables[k], kind, plan.valueScales[scales++]);
-            canvas.EndPanel();
-            top += canvas.panelHeight();
+// Columns of panels for a page in landscape: the count whose page is nearest to the
+// proportions of A4 across.
+int Columns(std::size_t panels, double panelWidth, double panelHeight, double heading) {
+    int best = 1;
+    double bestMiss = 1e300;
+    for (int columns = 1; columns <= static_cast<int>(panels); ++columns) {
+        const auto rows = static_cast<double>((panels + static_cast<std::size_t>(columns) - 1) /
+                                              static_cast<std::size_t>(columns));
+        const double ratio = columns * panelWidth / (heading + rows * panelHeight);
+        const double miss = std::abs(std::log(ratio / kLandscape));
+        if (miss < bestMiss - 1e-12) {
+            best = columns;
+            bestMiss = miss;
         }
     }
+    return best;
 }
 
 } // namespace
 
-void WriteDrawing(const Analysis& a, const std::vector<StateTable>& tables, std::ostream& stream) {
+void WriteDrawing(const ReportContext& context, const Analysis& a,
+                  const std::vector<StateTable>& tables, std::size_t table, std::ostream& stream) {
     const Frame& f = a.frame;
+    const StateTable& t = tables[table];
     model::BlockWriter out(stream);
     Canvas canvas(f, out);
     const bool detail = f.members.size() <= kDrawingDetailLimit;
-    const DrawingPlan plan = PlanPanels(a, tables, detail);
+    canvas.JudgeDensity(f.nodes.empty() ? 0.0 : kWidth);
+    const DrawingPlan plan = PlanPanels(context, a, t, detail);
     canvas.FitTitles(plan.titles);
 
-    const std::vector<TextLine> note = LargeModelNote(f, canvas, detail);
-    const double noteHeight =
-        note.empty()
-            ? 0.0
-            : kFirstBaseline + (kNoteSize + kLeading) * static_cast<double>(note.size() - 1) + 16.0;
-    const double height =
-        noteHeight + static_cast<double>(plan.titles.size()) * canvas.panelHeight();
+    const std::size_t panels = plan.titles.size();
+    // The heading is set across two panels at least; the page is as wide as its columns.
+    const std::vector<TextLine> probe =
+        DrawingHeading(context, a, t, 2 * canvas.width() - kMargin, detail);
+    const double headingHeight =
+        kFirstBaseline + (kNoteSize + kLeading) * static_cast<double>(probe.size() - 1) + 16.0;
+    const int columns = Columns(panels, canvas.width(), canvas.panelHeight(), headingHeight);
+    const double width = columns * canvas.width();
+    const std::vector<TextLine> heading = DrawingHeading(context, a, t, width - kMargin, detail);
+    const double headingBand =
+        kFirstBaseline + (kNoteSize + kLeading) * static_cast<double>(heading.size() - 1) + 16.0;
+    const auto rows = static_cast<double>((panels + static_cast<std::size_t>(columns) - 1) /
+                                          static_cast<std::size_t>(columns));
+    const double height = headingBand + rows * canvas.panelHeight();
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(canvas.width())
-        << "\" height=\"" << Px(height) << "\" viewBox=\"0 0 " << Px(canvas.width()) << " "
-        << Px(height) << "\" font-family=\"sans-serif\">\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(width) << "\" height=\""
+        << Px(height) << "\" viewBox=\"0 0 " << Px(width) << " " << Px(height)
+        << "\" font-family=\"sans-serif\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    WriteLines(out, note, kMargin / 2, kFirstBaseline, "#aa0000");
-    DrawPanels(canvas, a, tables, plan, detail, noteHeight);
+    WriteLines(out, heading, kMargin / 2, kFirstBaseline, nullptr);
+
+    std::size_t panel = 0;
+    auto start = [&] {
+        const auto column = static_cast<double>(panel % static_cast<std::size_t>(columns));
+        const auto row = static_cast<double>(panel / static_cast<std::size_t>(columns));
+        canvas.StartPanel(column * canvas.width(), headingBand + row * canvas.panelHeight(),
+                          plan.titles[panel]);
+        ++panel;
+        if (detail) {
+            canvas.KeepLabelsOffMembers();
+        }
+    };
+    start();
+    DrawStructure(canvas, f, detail);
+    DrawLoads(canvas, context, a, t.state);
+    canvas.EndPanel("Numeri di nodi e aste e valori dei carichi");
+    start();
+    DrawDeformed(canvas, a, t, detail, plan.amplification);
+    canvas.EndPanel();
+    if (detail) {
+        for (int kind = 0; kind < 3; ++kind) {
+            start();
+            DrawDiagram(canvas, a, t, kind, plan.valueScales[static_cast<std::size_t>(kind)]);
+            canvas.EndPanel();
+        }
+    }
     out << "</svg>\n";
 }
 

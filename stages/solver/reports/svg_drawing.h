@@ -1,4 +1,6 @@
-// The drawing of the results (telaio.svg): the frame, deformed shapes and N, T, M diagrams.
+// The drawing of one load case or combination (telaio_<name>.svg), one landscape page: the
+// frame with its supports, hinges and the state's loads, the deformed shape, and the N, T, M
+// diagrams with each member's end values and its extreme inside the span.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "solver/analysis/frame_analysis.h"
+#include "solver/reports/report_context.h"
 #include "solver/reports/report_tables.h"
 
 namespace orv::solver {
@@ -14,9 +17,8 @@ namespace orv::solver {
 // says so: it would be unreadable and slower to write than the solve.
 inline constexpr std::size_t kDrawingDetailLimit = 2000;
 
-// The frame with node and member numbers and supports, then for each case and combination the
-// deformed shape at a stated scale and the N, T, M diagrams with each member's peak value.
-void WriteDrawing(const Analysis& analysis, const std::vector<StateTable>& tables,
-                  std::ostream& out);
+// The drawing of tables[table]'s state.
+void WriteDrawing(const ReportContext& context, const Analysis& analysis,
+                  const std::vector<StateTable>& tables, std::size_t table, std::ostream& out);
 
 } // namespace orv::solver

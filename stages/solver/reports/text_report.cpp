@@ -1,19 +1,23 @@
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "model/block_writer.h"
-#include "solver/analysis/conditioning.h"
+#include "solver/reports/model_echo.h"
 #include "solver/reports/reports.h"
 #include "solver/reports/seismic_report.h"
+#include "solver/reports/text_columns.h"
 
 namespace orv::solver {
 
 namespace {
 
-constexpr int kColumn = 14;
+// Digits of the largest value of each kind in a table; the others get as many decimals.
+constexpr int kSignificant = 5;
 
 const char* const kConventions[] = {
     "CONVENZIONI",
@@ -30,212 +34,216 @@ const char* const kConventions[] = {
     "  N_i, T_i, M_i e N_j, T_j, M_j: appena dentro l'asta, all'estremo i e all'estremo j.",
     "  Estremi lungo l'asta: massimo e minimo di N, T, M con la distanza x dal nodo i.",
     "  n.d.: rotazione non definita (nodo in cui tutte le aste sono incernierate).",
-    "  Unita' di misura: quelle del modello.",
+    "  Numeri in notazione fissa, con le cifre decimali che danno al valore piu' grande di",
+    "  ogni tabella e grandezza cinque cifre significative; i valori che sono solo rumore di",
+    "  arrotondamento di uno zero sono stampati come 0.",
 };
 
-// Right-aligned in a column; a text as wide as the column or wider gets one space before it.
-// The text was written at `cell` + kColumn, up to `end`, leaving room for the spaces before it.
-void AppendCell(std::string& out, char* cell, const char* end) {
-    std::memset(cell, ' ', kColumn);
-    const char* const text = cell + kColumn;
-    const auto width = static_cast<std::size_t>(end - text);
-    const char* const start = text - (width >= kColumn ? 1 : kColumn - width);
-    out.append(start, static_cast<std::size_t>(end - start));
-}
+// The formats of one state's tables, from the largest value of each kind.
+struct StateFormats {
+    explicit StateFormats(const StateTable& t)
+        : translation(t.translation.Largest(), kSignificant),
+          rotation(t.rotation.Largest(), kSignificant), force(t.force.Largest(), kSignificant),
+          moment(t.moment.Largest(), kSignificant) {}
+    FixedFormat translation, rotation, force, moment;
+};
 
-void Cell(std::string& out, std::string_view text) {
-    const std::size_t width = text.size();
-    out.append(width >= kColumn ? 1 : kColumn - width, ' ');
-    out.append(text);
-}
+// The tables of one state: the units, the formats of its numbers and the report.
+struct StateWriter {
+    const Frame& f;
+    const LoadState& s;
+    const StateTable& t;
+    const UnitNames& units;
+    StateFormats formats;
+    model::BlockWriter& out;
 
-void Number(std::string& out, double value) {
-    char cell[kColumn + kNumberRoom];
-    AppendCell(out, cell, PutScientific(cell + kColumn, value));
-}
-
-void Number(std::string& out, double value, const NoiseFloor& floor) {
-    Number(out, floor.Clean(value));
-}
-
-void Distance(std::string& out, double value) {
-    char cell[kColumn + kNumberRoom];
-    AppendCell(out, cell, PutShort(cell + kColumn, value));
-}
-
-void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) {
-    out << "  " << std::string_view("        ");
-    for (const char* name : names) {
-        Cell(out.text(), name);
+    void Title(const char* title, std::initializer_list<UnitGroup> groups) {
+        out << "\n" << title << " " << UnitNote(units, groups) << "\n";
     }
-    out << '\n';
-}
 
-// Two spaces, then the number right-aligned in eight.
-void Id(std::string& out, int id) {
-    if (id >= 0 && id < 100000000) {
-        char cell[10];
-        std::memset(cell, ' ', sizeof cell);
-        char* digit = cell + sizeof cell;
-        do {
-            *--digit = static_cast<char>('0' + id % 10);
-            id /= 10;
-        } while (id > 0);
-        out.append(cell, sizeof cell);
-        return;
-    }
-    char digits[12];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    const auto width = static_cast<std::size_t>(end - digits);
-    out.append(2 + (width < 8 ? 8 - width : 0), ' ');
-    out.append(digits, width);
-}
-
-void WriteDisplacements(const Frame& f, const LoadState& s, const StateTable& t,
-                        model::BlockWriter& out) {
-    std::string& line = out.text();
-    out << "\nSPOSTAMENTI NODALI\n";
-    Heading(out, {"ux", "uy", "rz"});
-    for (std::size_t n = 0; n < f.nodes.size(); ++n) {
-        const auto& u = s.displacements[n];
-        Id(line, f.nodes[n].id);
-        Number(line, u[kUx], t.translation);
-        Number(line, u[kUy], t.translation);
-        if (f.nodes[n].equation[kRz] == kUndefined) {
-            Cell(line, "n.d.");
-        } else {
-            Number(line, u[kRz], t.rotation);
-        }
-        line += '\n';
-        out.Done();
-    }
-}
-
-void WriteReactions(const Frame& f, const LoadState& s, const StateTable& t,
-                    model::BlockWriter& out) {
-    std::string& line = out.text();
-    out << "\nREAZIONI VINCOLARI\n";
-    Heading(out, {"Rx", "Ry", "Mz"});
-    for (std::size_t n = 0; n < f.nodes.size(); ++n) {
-        const FrameNode& node = f.nodes[n];
-        if (node.Supported()) {
-            const auto& r = s.reactions[n];
-            Id(line, node.id);
-            Number(line, r[kUx], t.force);
-            Number(line, r[kUy], t.force);
-            Number(line, r[kRz], t.moment);
+    void Displacements() {
+        std::string& line = out.text();
+        Title("SPOSTAMENTI NODALI", {{"ux, uy", Quantity::kLength}, {"rz", Quantity::kRotation}});
+        Heading(out, {"ux", "uy", "rz"});
+        for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+            const auto& u = s.displacements[n];
+            Id(line, f.nodes[n].id);
+            Number(line, u[kUx], t.translation, formats.translation);
+            Number(line, u[kUy], t.translation, formats.translation);
+            if (f.nodes[n].equation[kRz] == kUndefined) {
+                Cell(line, "n.d.");
+            } else {
+                Number(line, u[kRz], t.rotation, formats.rotation);
+            }
             line += '\n';
             out.Done();
         }
     }
-}
 
-void WriteEndActions(const Frame& f, const StateTable& t, model::BlockWriter& out) {
-    std::string& line = out.text();
-    out << "\nSOLLECITAZIONI DI ESTREMITA' DELLE ASTE\n";
-    Heading(out, {"N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
-    for (std::size_t m = 0; m < f.members.size(); ++m) {
-        const MemberRow& row = t.members[m];
-        Id(line, f.members[m].id);
-        Number(line, row.atI.N, t.force);
-        Number(line, row.atI.T, t.force);
-        Number(line, row.atI.M, t.moment);
-        Number(line, row.atJ.N, t.force);
-        Number(line, row.atJ.T, t.force);
-        Number(line, row.atJ.M, t.moment);
-        line += '\n';
-        out.Done();
-    }
-}
-
-void WriteExtremes(const Frame& f, const StateTable& t, model::BlockWriter& out) {
-    std::string& line = out.text();
-    out << "\nESTREMI LUNGO LE ASTE (valore e distanza x dal nodo i)\n";
-    Heading(out,
-            {"N max", "x", "N min", "x", "T max", "x", "T min", "x", "M max", "x", "M min", "x"});
-    for (std::size_t m = 0; m < f.members.size(); ++m) {
-        const MemberRow& row = t.members[m];
-        Id(line, f.members[m].id);
-        for (int kind = 0; kind < 3; ++kind) {
-            const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
-            Number(line, row.ranges[kind].max.value, floor);
-            Distance(line, row.ranges[kind].max.x);
-            Number(line, row.ranges[kind].min.value, floor);
-            Distance(line, row.ranges[kind].min.x);
+    void Reactions() {
+        std::string& line = out.text();
+        Title("REAZIONI VINCOLARI", {{"Rx, Ry", Quantity::kForce}, {"Mz", Quantity::kMoment}});
+        Heading(out, {"Rx", "Ry", "Mz"});
+        for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+            const FrameNode& node = f.nodes[n];
+            if (node.Supported()) {
+                const auto& r = s.reactions[n];
+                Id(line, node.id);
+                Number(line, r[kUx], t.force, formats.force);
+                Number(line, r[kUy], t.force, formats.force);
+                Number(line, r[kRz], t.moment, formats.moment);
+                line += '\n';
+                out.Done();
+            }
         }
-        line += '\n';
+    }
+
+    void EndActions() {
+        std::string& line = out.text();
+        Title("SOLLECITAZIONI DI ESTREMITA' DELLE ASTE",
+              {{"N, T", Quantity::kForce}, {"M", Quantity::kMoment}});
+        Heading(out, {"N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
+        for (std::size_t m = 0; m < f.members.size(); ++m) {
+            const MemberRow& row = t.members[m];
+            Id(line, f.members[m].id);
+            Number(line, row.atI.N, t.force, formats.force);
+            Number(line, row.atI.T, t.force, formats.force);
+            Number(line, row.atI.M, t.moment, formats.moment);
+            Number(line, row.atJ.N, t.force, formats.force);
+            Number(line, row.atJ.T, t.force, formats.force);
+            Number(line, row.atJ.M, t.moment, formats.moment);
+            line += '\n';
+            out.Done();
+        }
+    }
+
+    void Extremes() {
+        std::string& line = out.text();
+        Title("ESTREMI LUNGO LE ASTE (valore e distanza x dal nodo i)",
+              {{"N, T", Quantity::kForce}, {"M", Quantity::kMoment}, {"x", Quantity::kLength}});
+        Heading(out, {"N max", "x", "N min", "x", "T max", "x", "T min", "x", "M max", "x", "M min",
+                      "x"});
+        for (std::size_t m = 0; m < f.members.size(); ++m) {
+            const MemberRow& row = t.members[m];
+            Id(line, f.members[m].id);
+            for (int kind = 0; kind < 3; ++kind) {
+                const bool bending = kind == kBending;
+                const NoiseFloor& floor = bending ? t.moment : t.force;
+                const FixedFormat& format = bending ? formats.moment : formats.force;
+                Number(line, row.ranges[kind].max.value, floor, format);
+                Distance(line, row.ranges[kind].max.x);
+                Number(line, row.ranges[kind].min.value, floor, format);
+                Distance(line, row.ranges[kind].min.x);
+            }
+            line += '\n';
+            out.Done();
+        }
+    }
+
+    // Values that are rounding noise against the check's own scale print as zero.
+    void Equilibrium() {
+        std::string& line = out.text();
+        const EquilibriumCheck& e = s.equilibrium;
+        Title("VERIFICA DI EQUILIBRIO (momenti rispetto all'origine degli assi)",
+              {{"Fx, Fy", Quantity::kForce}, {"Mz", Quantity::kMoment}});
+        Heading(out, {"Fx", "Fy", "Mz"});
+        NoiseFloor forces, moments;
+        forces.See(e.scale);
+        moments.See(e.scale * e.reach);
+        const Resultant sum{e.loads.fx + e.reactions.fx, e.loads.fy + e.reactions.fy,
+                            e.loads.mz + e.reactions.mz};
+        double largestForce = 0.0, largestMoment = 0.0;
+        for (const Resultant* r : {&e.loads, &e.reactions}) {
+            largestForce = std::max({largestForce, std::abs(r->fx), std::abs(r->fy)});
+            largestMoment = std::max(largestMoment, std::abs(r->mz));
+        }
+        const FixedFormat force(largestForce, kSignificant), moment(largestMoment, kSignificant);
+        auto resultant = [&](const char* label, const Resultant& r) {
+            out << label;
+            Number(line, r.fx, forces, force);
+            Number(line, r.fy, forces, force);
+            Number(line, r.mz, moments, moment);
+            out << '\n';
+        };
+        resultant("  carichi  ", e.loads);
+        resultant("  reazioni ", e.reactions);
+        resultant("  somma    ", sum);
+        out << "  errore relativo di equilibrio:      " << Scientific(e.relativeError) << "\n"
+            << "  residuo della soluzione |Ku-f|/|f|: " << Scientific(s.residual) << "\n";
         out.Done();
     }
-}
+};
 
-void WriteEquilibrium(const LoadState& s, model::BlockWriter& out) {
-    std::string& line = out.text();
-    const EquilibriumCheck& e = s.equilibrium;
-    out << "\nVERIFICA DI EQUILIBRIO (momenti rispetto all'origine degli assi)\n";
-    Heading(out, {"Fx", "Fy", "Mz"});
-    auto resultant = [&](const char* label, double fx, double fy, double mz) {
-        out << label;
-        Number(line, fx);
-        Number(line, fy);
-        Number(line, mz);
-        out << '\n';
-    };
-    resultant("  carichi  ", e.loads.fx, e.loads.fy, e.loads.mz);
-    resultant("  reazioni ", e.reactions.fx, e.reactions.fy, e.reactions.mz);
-    resultant("  somma    ", e.loads.fx + e.reactions.fx, e.loads.fy + e.reactions.fy,
-              e.loads.mz + e.reactions.mz);
-    out << "  errore relativo di equilibrio:      " << Scientific(e.relativeError) << "\n"
-        << "  residuo della soluzione |Ku-f|/|f|: " << Scientific(s.residual) << "\n";
-    out.Done();
-}
-
-void WriteState(const Analysis& a, const StateTable& t, model::BlockWriter& out) {
+void WriteState(const Analysis& a, const StateTable& t, const UnitNames& units,
+                model::BlockWriter& out) {
     const LoadState& s = a.states[t.state];
     const std::string rule(78, '=');
     out << "\n"
         << rule << "\n"
         << (s.combination ? "COMBINAZIONE \"" : "CASO DI CARICO \"") << s.name << "\"\n"
         << rule << "\n";
-    WriteDisplacements(a.frame, s, t, out);
-    WriteReactions(a.frame, s, t, out);
-    WriteEndActions(a.frame, t, out);
-    WriteExtremes(a.frame, t, out);
-    WriteEquilibrium(s, out);
+    StateWriter state{a.frame, s, t, units, StateFormats(t), out};
+    state.Displacements();
+    state.Reactions();
+    state.EndActions();
+    state.Extremes();
+    state.Equilibrium();
 }
 
-} // namespace
-
-void WriteTextReport(const Analysis& analysis, const std::vector<StateTable>& tables,
-                     std::ostream& stream) {
-    const Frame& f = analysis.frame;
-    model::BlockWriter out(stream);
+void WriteHeading(const ReportContext& context, const Frame& f, model::BlockWriter& out) {
+    const UnitNames units = UnitsOf(context.model);
     out << "ORVANDIS - RISULTATI DELL'ANALISI ELASTICA LINEARE DEL TELAIO PIANO\n"
         << "Aste di Timoshenko (deformabili per sforzo normale, taglio e flessione).\n\n"
+        << "Programma:         " << ProgramName() << "\n"
+        << "Data e ora:        " << context.when << "\n"
+        << "Modello:           " << context.model.sourceFile << " ("
+        << std::to_string(context.notes.sourceBytes) << " byte)\n"
+        << "Unita' di misura:  "
+        << (units.Given() ? "forze " + units.force + ", lunghezze " + units.length + ", momenti " +
+                                units.Moment() + ", rotazioni rad"
+                          : std::string("unita' del modello (sezione UNITA assente); rotazioni "
+                                        "rad"))
+        << "\n"
         << "Nodi: " << std::to_string(f.nodes.size())
         << "   aste: " << std::to_string(f.members.size())
         << "   incognite: " << std::to_string(f.unknowns)
         << "   casi di carico: " << std::to_string(f.cases.size())
-        << "   combinazioni: " << std::to_string(f.combinations.size()) << "\n\n";
-    const std::string warning = ConditionWarning(analysis.record.conditionEstimate);
-    if (!warning.empty()) {
-        out << warning << "\n\n";
-    }
-    for (const char* line : kConventions) {
-        out << line << "\n";
-    }
-    for (const Combination& c : f.combinations) {
-        out << "  Combinazione \"" << c.name << "\" =";
-        const char* plus = " ";
-        for (const CombinationTerm& t : c.terms) {
-            out << plus << Short(t.coefficient) << " x \"" << f.cases[t.loadCase].name << "\"";
-            plus = " + ";
+        << "   combinazioni: " << std::to_string(f.combinations.size()) << "\n";
+}
+
+// Every warning of the run, each line of a warning indented.
+void WriteWarnings(const std::vector<std::string>& warnings, model::BlockWriter& out) {
+    out << "\nAVVISI: " << (warnings.empty() ? "nessuno" : std::to_string(warnings.size())) << "\n";
+    for (const std::string& warning : warnings) {
+        out << "  ";
+        for (const char c : warning) {
+            out << c;
+            if (c == '\n') {
+                out << "  ";
+            }
         }
         out << "\n";
     }
-    for (const StateTable& t : tables) {
-        WriteState(analysis, t, out);
+}
+
+} // namespace
+
+void WriteTextReport(const ReportContext& context, const Analysis& analysis,
+                     const std::vector<StateTable>& tables, std::ostream& stream) {
+    const Frame& f = analysis.frame;
+    model::BlockWriter out(stream);
+    WriteHeading(context, f, out);
+    WriteWarnings(RunWarnings(context, analysis), out);
+    out << "\n";
+    for (const char* line : kConventions) {
+        out << line << "\n";
     }
-    WriteSeismicText(analysis, out);
+    WriteModelEcho(context, f, out);
+    const UnitNames units = UnitsOf(context.model);
+    for (const StateTable& t : tables) {
+        WriteState(analysis, t, units, out);
+    }
+    WriteSeismicText(analysis, units, out);
 }
 
 } // namespace orv::solver

@@ -39,6 +39,7 @@ Model SampleModel() {
         {"G1", 10, MemberLoadKind::kDistributed, LoadDirection::kGlobalX, 1, 1, 0}};
     m.selfWeights = {{"G1", 1.0}};
     m.combinations = {{"SLU", "G1", 1.3}, {"SLU", "Q \"vento\"\nriga", 1.5}};
+    m.units = {{"kN", "m"}};
     return m;
 }
 
@@ -61,9 +62,14 @@ UnknownNumbering SampleUnknowns() {
     return u;
 }
 
-std::string Written(const Model& model, const UnknownNumbering& unknowns) {
+PreprocessorNotes SampleNotes() {
+    return {1716, {"telaio.csv, riga 3: nodo \"2\" vicino", "il modello non ha carichi"}};
+}
+
+std::string Written(const Model& model, const UnknownNumbering& unknowns,
+                    const PreprocessorNotes& notes = {}) {
     std::ostringstream out;
-    WriteInputFile(model, unknowns, out);
+    WriteInputFile(model, unknowns, out, notes);
     return out.str();
 }
 
@@ -72,10 +78,11 @@ InputFile ReadBack(const std::string& text) {
     return ReadInputFile(in);
 }
 
-TEST(InputFile, ModelAndUnknownsReadBackAsWritten) {
-    const InputFile file = ReadBack(Written(SampleModel(), SampleUnknowns()));
+TEST(InputFile, ModelUnknownsAndNotesReadBackAsWritten) {
+    const InputFile file = ReadBack(Written(SampleModel(), SampleUnknowns(), SampleNotes()));
     EXPECT_EQ(file.model, SampleModel());
     EXPECT_EQ(file.unknowns, SampleUnknowns());
+    EXPECT_EQ(file.notes, SampleNotes());
 }
 
 // The seismic block is written only for a model that has one: any other's file stays as it was.
@@ -117,7 +124,7 @@ TEST(InputFile, NumbersReadBackBitForBit) {
 }
 
 TEST(InputFile, FirstLineNamesFormatAndVersion) {
-    EXPECT_EQ(Written(Model{}, UnknownNumbering{}).substr(0, 17), "ORVANDIS-INPUT 2\n");
+    EXPECT_EQ(Written(Model{}, UnknownNumbering{}).substr(0, 17), "ORVANDIS-INPUT 3\n");
 }
 
 // The file without its last line, the checksum.
@@ -146,10 +153,11 @@ std::string Resealed(const std::string& written, const std::string& from, const 
 // value of any other program's CRC-32 (Python: "%08x" % zlib.crc32(text)).
 TEST(InputFile, LastLineIsTheChecksumOfTheRest) {
     EXPECT_EQ(Written(Model{}, UnknownNumbering{}),
-              "ORVANDIS-INPUT 2\nsource \"\"\ndialect \";\" \".\"\nnodes 0\nmaterials 0\n"
+              "ORVANDIS-INPUT 3\nsource \"\"\ndialect \";\" \".\"\nnodes 0\nmaterials 0\n"
               "sections 0\nmembers 0\nrestraints 0\nsprings 0\ncases 0\nsettlements 0\n"
-              "nodal_loads 0\nmember_loads 0\nself_weights 0\ncombinations 0\nunknowns 0\nend\n"
-              "checksum 17f9697b\n");
+              "nodal_loads 0\nmember_loads 0\nself_weights 0\ncombinations 0\nunknowns 0\n"
+              "units 0\nsource_bytes 0\nwarnings 0\nend\n"
+              "checksum 1427e073\n");
 }
 
 std::string ErrorOf(const std::string& text) {
@@ -186,17 +194,17 @@ TEST(InputFile, RefusalsSayWhy) {
         {"\n \n", "e' vuoto"},
         {"nodes 0\n", "non e' un file di input del solutore"},
         {"ORVANDIS-INPUT 1\nsource \"x\"\n", "versione 1 del formato, questo solutore legge la "
-                                             "versione 2"},
+                                             "versione 3"},
         {Sealed(good.substr(0, good.find("members"))),
          "riga 12: atteso \"members\", trovato \"checksum\""},
         {"ORVANDIS-INPUT", "troncato: manca versione dopo la riga 1"},
-        {Sealed(Unsealed(good) + "altro\n"), "riga 44: atteso \"checksum\", trovato \"altro\""},
-        {Sealed(good), "riga 45: testo dopo il checksum"},
-        {Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n"),
+        {Sealed(Unsealed(good) + "altro\n"), "riga 48: atteso \"checksum\", trovato \"altro\""},
+        {Sealed(good), "riga 49: testo dopo il checksum"},
+        {Sealed("ORVANDIS-INPUT 3\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n"),
          "riga 5: x non e' un numero: \"0,5\""},
-        {Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n"),
+        {Sealed("ORVANDIS-INPUT 3\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n"),
          "troppi elementi"},
-        {Sealed("ORVANDIS-INPUT 2\nsource \"x\ndialect"), "testo non chiuso"},
+        {Sealed("ORVANDIS-INPUT 3\nsource \"x\ndialect"), "testo non chiuso"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(ErrorOf(c.text).find(c.words), std::string::npos)
@@ -329,7 +337,7 @@ TEST(InputFile, StreamOfUnknownLengthIsReadLikeAFile) {
     EXPECT_EQ(ReadInputFile(in).model, model);
 
     PipeBuffer tooMany(
-        Sealed("ORVANDIS-INPUT 2\nsource \"x\"\ndialect \";\" \",\"\nnodes 99\n1 0 0\n"));
+        Sealed("ORVANDIS-INPUT 3\nsource \"x\"\ndialect \";\" \",\"\nnodes 99\n1 0 0\n"));
     std::istream tooManyIn(&tooMany);
     try {
         ReadInputFile(tooManyIn);

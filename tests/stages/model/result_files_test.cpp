@@ -84,6 +84,21 @@ TEST_F(ResultFilesTest, ABatchIsPutInPlaceWholeOverAnEarlierRunsFiles) {
     }
 }
 
+// Text files end their lines as the system does, data files the same on every system.
+TEST_F(ResultFilesTest, TextFilesTakeTheSystemsLineEndsDataFilesNone) {
+#ifdef _WIN32
+    const std::string textLines = "uno\r\ndue\r\n";
+#else
+    const std::string textLines = "uno\ndue\n";
+#endif
+    ResultFiles files(folder_);
+    files.Write("a.txt", kTextFile, [](std::ostream& out) { out << "uno\ndue\n"; });
+    files.Write("c.dat", kDataFile, [](std::ostream& out) { out << "uno\ndue\n"; });
+    files.Commit();
+    EXPECT_EQ(Get("a.txt"), textLines);
+    EXPECT_EQ(Get("c.dat"), "uno\ndue\n");
+}
+
 TEST_F(ResultFilesTest, AWriteFailingPartWayLeavesNothingAndNamesTheCause) {
     struct Case {
         const char* failing;

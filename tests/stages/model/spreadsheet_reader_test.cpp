@@ -55,6 +55,9 @@ const Rows kPortal = {
     {"nome", "caso", "coefficiente"},
     {"SLU", "G", "1.3"},
     {"SLU", "Q vento", "1.5"},
+    {"UNITA"},
+    {"lunghezza", "forza"},
+    {"m", "kN"},
 };
 
 Model PortalModel() {
@@ -72,6 +75,7 @@ Model PortalModel() {
     m.selfWeights = {{"G", 1}};
     m.combinations = {{"SLU", "G", 1.3}, {"SLU", "Q vento", 1.5}};
     m.loadCases = {"G", "Q vento"};
+    m.units = {{"kN", "m"}};
     return m;
 }
 

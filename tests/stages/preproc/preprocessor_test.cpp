@@ -73,6 +73,21 @@ TEST_F(PreprocessorTest, ASoundModelGivesTheThreeFiles) {
     EXPECT_FALSE(Exists(fs::path("RISULTATI") / "input.dat.parziale"));
 }
 
+// The launcher deletes preinput2.txt after a successful run: the warnings travel in input.dat to
+// the solver's report, with the model file's size for its heading.
+TEST_F(PreprocessorTest, TheWarningsAndTheFilesSizeGoToTheSolver) {
+    const std::string model = kModel + "PESO_PROPRIO\ncaso;fattore\nvento;1\n";
+    Put("portale.csv", model);
+    EXPECT_EQ(Run(), kModelReady) << Console();
+    EXPECT_NE(Console().find("Avvisi: 1, vedere "), std::string::npos) << Console();
+    std::ifstream in(directory_ / kInput, std::ios::binary);
+    const model::InputFile input = model::ReadInputFile(in);
+    EXPECT_EQ(input.notes.sourceBytes, model.size());
+    EXPECT_EQ(input.notes.warnings,
+              std::vector<std::string>{"portale.csv, riga 25: peso proprio richiesto, ma nessun "
+                                       "materiale ha gamma: il peso e' nullo"});
+}
+
 TEST_F(PreprocessorTest, AFaultyModelIsListedAndGetsNoInputFile) {
     Put("telaio.csv", kModel + "CARICHI_ASTE\nasta;tipo;direzione;q_i\n7;distribuito;Y;x\n");
     Put(kInput.string(), "an input.dat of an earlier run");

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using namespace contract::solver_exit;
 using contract::ResultPath;
 
-const std::vector<std::string> kResultFiles = {"risultati.csv", "risultati.txt", "telaio.svg",
-                                               "test9m.dat"};
+const std::vector<std::string> kResultFiles = {"risultati.csv", "risultati.txt", "telaio.html",
+                                               "telaio_vento.svg", "test9m.dat"};
 
 // A cantilever with a load at its tip.
 ModelBuilder Cantilever() {
@@ -53,9 +53,9 @@ class RunSolverTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(directory_); }
 
-    void PutInput(const ModelBuilder& builder) {
+    void PutInput(const ModelBuilder& builder, const model::PreprocessorNotes& notes = {}) {
         std::ofstream out(results_ / "input.dat", std::ios::binary);
-        model::WriteInputFile(builder.model(), model::NumberUnknowns(builder.model()), out);
+        model::WriteInputFile(builder.model(), model::NumberUnknowns(builder.model()), out, notes);
     }
     void Put(const std::string& name, const std::string& text) {
         std::ofstream(results_ / name, std::ios::binary) << text;
@@ -74,7 +74,14 @@ class RunSolverTest : public ::testing::Test {
     }
     int Run() {
         console_.str("");
-        return RunSolver(directory_, console_);
+        return RunSolver(directory_, console_, [] { return std::string("01/02/2026 10:30:00"); });
+    }
+    // The report with its lines ended by LF alone, whatever the system ends them with.
+    std::string Report() const {
+        std::ifstream in(results_ / "risultati.txt", std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        std::erase(text, '\r');
+        return text;
     }
     bool Said(const std::string& text) const {
         return console_.str().find(text) != std::string::npos;
@@ -91,13 +98,44 @@ TEST_F(RunSolverTest, ASoundFrameGetsEveryResultFile) {
     EXPECT_EQ(Run(), kResultsWritten) << console_.str();
     EXPECT_EQ(Results(), kResultFiles);
     EXPECT_TRUE(Said("Lettura di " + ResultPath("input.dat") + "\n")) << console_.str();
-    EXPECT_TRUE(Said("Scrittura di " + ResultPath("telaio.svg") + "\n")) << console_.str();
-    EXPECT_TRUE(Said("Calcolo completato: risultati.txt, risultati.csv e telaio.svg in "
-                     "RISULTATI.\n"))
+    EXPECT_TRUE(Said("Scrittura di 1 disegno e di " + ResultPath("telaio.html") + "\n"))
+        << console_.str();
+    EXPECT_TRUE(
+        Said("Calcolo completato: risultati.txt, risultati.csv, telaio.html in RISULTATI.\n"))
         << console_.str();
     std::ifstream report(results_ / "risultati.txt", std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(report), {}).find("vento"),
               std::string::npos);
+}
+
+// One drawing per case and combination, the index page linking every one, and no drawing of an
+// earlier run whose cases had other names.
+TEST_F(RunSolverTest, EveryCaseAndCombinationHasItsDrawingAndTheIndexLinksThemAll) {
+    ModelBuilder model = Cantilever();
+    model.NodalLoad("G/1", 2, 0, -5, 0).NodalLoad("g?1", 2, 0, -1, 0);
+    model.Combine("SLU", "vento", 1.5).Combine("SLU", "G/1", 1.3);
+    PutInput(model);
+    Put("telaio_vecchio.svg", "an earlier run's drawing");
+    EXPECT_EQ(Run(), kResultsWritten) << console_.str();
+    const std::vector<std::string> drawings = {"telaio_G_1.svg", "telaio_SLU.svg",
+                                               "telaio_g_1_2.svg", "telaio_vento.svg"};
+    std::vector<std::string> expected = {"risultati.csv", "risultati.txt", "telaio.html"};
+    expected.insert(expected.end(), drawings.begin(), drawings.end());
+    expected.push_back("test9m.dat");
+    EXPECT_EQ(Results(), expected);
+    std::ifstream in(results_ / "telaio.html", std::ios::binary);
+    const std::string index(std::istreambuf_iterator<char>(in), {});
+    std::vector<std::string> linked;
+    for (std::size_t at = index.find("href=\""); at != std::string::npos;
+         at = index.find("href=\"", at + 1)) {
+        linked.push_back(index.substr(at + 6, index.find('"', at + 6) - at - 6));
+    }
+    std::sort(linked.begin(), linked.end());
+    linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
+    EXPECT_EQ(linked, drawings) << index;
+    for (const std::string& d : drawings) {
+        EXPECT_NE(index.find("<img src=\"" + d + "\""), std::string::npos) << d;
+    }
 }
 
 TEST_F(RunSolverTest, AnInputItCannotUseIsNamedAndEarlierResultsGo) {
@@ -157,10 +195,30 @@ TEST_F(RunSolverTest, AnIllConditionedFrameIsWarnedOfOrRefusedNeverCalledLabile)
     EXPECT_EQ(Run(), kResultsWritten) << console_.str();
     EXPECT_TRUE(Said("\nATTENZIONE: modello mal condizionato, condizionamento stimato "))
         << console_.str();
-    std::ifstream in(results_ / "risultati.txt", std::ios::binary);
-    const std::string report(std::istreambuf_iterator<char>(in), {});
-    const std::size_t warning = report.find("\n\nATTENZIONE: modello mal condizionato");
-    EXPECT_LT(warning, report.find("CONVENZIONI")) << report.substr(0, 400);
+    const std::string report = Report();
+    const std::size_t warning = report.find("\nAVVISI: 1\n  ATTENZIONE: modello mal condizionato");
+    EXPECT_LT(warning, report.find("CONVENZIONI")) << report.substr(0, 600);
+    EXPECT_TRUE(Said("  Avvisi: 1, elencati in risultati.txt\n")) << console_.str();
+}
+
+// The launcher deletes the preprocessor's reports: its warnings reach the user through the
+// solver's report, at its head with the run's date and the model file, and the closing summary
+// counts them.
+TEST_F(RunSolverTest, ThePreprocessorsWarningsAndTheRunAreInTheReportsHeading) {
+    PutInput(Cantilever(),
+             {1716, {"telaio.csv, riga 4: primo avviso", "secondo avviso\nsu due righe"}});
+    EXPECT_EQ(Run(), kResultsWritten) << console_.str();
+    const std::string report = Report();
+    const std::string heading = "Programma:         ORVANDIS ";
+    EXPECT_EQ(report.find(heading), report.find('\n', report.find('\n') + 1) + 2) << report;
+    for (const char* line :
+         {"\nData e ora:        01/02/2026 10:30:00\n", "\nModello:            (1716 byte)\n",
+          "\nAVVISI: 2\n  telaio.csv, riga 4: primo avviso\n"
+          "  secondo avviso\n  su due righe\n\nCONVENZIONI\n"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_TRUE(Said("  Avvisi: 2, elencati in risultati.txt\n")) << console_.str();
+    EXPECT_FALSE(Said("test9m.dat")) << console_.str();
 }
 
 // All or nothing: a result file that cannot be written leaves none of this run's files, no
@@ -180,12 +238,11 @@ TEST_F(RunSolverTest, AResultFileThatCannotBeWrittenLeavesNoResult) {
 TEST_F(RunSolverTest, AFullDiskIsNamed) {
     PutInput(Cantilever());
     // The drawing's temporary leads to /dev/full, whose every write fails for want of space.
-    fs::create_symlink("/dev/full", results_ / "telaio.svg.parziale");
+    fs::create_symlink("/dev/full", results_ / "telaio_vento.svg.parziale");
     EXPECT_EQ(Run(), kResultsNotWritten);
-    EXPECT_TRUE(Said("Scrittura di " + ResultPath("telaio.svg") +
-                     "\n\nERRORE: impossibile "
-                     "scrivere " +
-                     ResultPath("telaio.svg") + ": disco pieno.\nNessun risultato scritto.\n"))
+    EXPECT_TRUE(Said("Scrittura di 1 disegno e di " + ResultPath("telaio.html") +
+                     "\n\nERRORE: impossibile scrivere " + ResultPath("telaio_vento.svg") +
+                     ": disco pieno.\nNessun risultato scritto.\n"))
         << console_.str();
     EXPECT_EQ(Results(), std::vector<std::string>{});
 }

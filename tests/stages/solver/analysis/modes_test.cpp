@@ -214,9 +214,60 @@ TEST(Modes, ModesTakenByTheRule) {
     }
     EXPECT_EQ(a.seismic.spectra[1].modesUsed, 1);
     ASSERT_EQ(a.seismic.warnings.size(), 1u);
-    EXPECT_NE(a.seismic.warnings[0].find("spettro \"X1\": con 1 modi la massa partecipante in X"),
-              std::string::npos)
-        << a.seismic.warnings[0];
+    // Both parts of the rule left unmet by the limit, each said.
+    const std::string& warning = a.seismic.warnings[0];
+    EXPECT_EQ(warning.find("spettro \"X1\", limitato a 1 modo: la massa partecipante in X e' il "),
+              0u)
+        << warning;
+    EXPECT_NE(warning.find("meno dell'85 % richiesto; inoltre il modo "), std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find("resta escluso benche' sopra il 5 %"), std::string::npos) << warning;
+}
+
+// A heavy flexible column (91 % of the mass), thirteen light long cantilevers swaying vertically
+// and a stiff short column (8.5 %): the first twelve modes reach 85 % in X, but the stiff
+// column's mode, found only later, carries more than 5 % and must be taken.
+model::Model LateSignificantMode() {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 3).Member(1, 1, 2).Support(1, true, true, true);
+    b.Node(3, 2, 0).Node(4, 2, 0.5).Member(2, 3, 4).Support(3, true, true, true);
+    for (int k = 0; k < 13; ++k) {
+        const int base = 10 + 2 * k, y = 2 + k;
+        b.Node(base, 5, y).Node(base + 1, 9 + 0.1 * k, y).Member(3 + k, base, base + 1);
+        b.Support(base, true, true, true);
+    }
+    model::Model m = b.model();
+    m.nodalMasses = {{2, 86.0, 0.0}, {4, 8.0, 0.0}};
+    for (int k = 0; k < 13; ++k) {
+        m.nodalMasses.push_back({11 + 2 * k, 0.05, 0.0});
+    }
+    return m;
+}
+
+TEST(Modes, AModeAbove5PercentAfterThe85PercentPointIsTaken) {
+    model::Model m = LateSignificantMode();
+    m.spectra = {Spectrum("X", model::SpectrumDirection::kHorizontal)};
+    const Analysis a = SolveWith(m);
+    const std::vector<Mode>& modes = a.seismic.modes;
+    ASSERT_GT(modes.size(), 12u);
+    double firstTwelve = 0.0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        firstTwelve += modes[i].massRatio[kUx];
+    }
+    EXPECT_GT(firstTwelve, 0.85);
+    const SpectrumResponse& r = a.seismic.spectra[0];
+    ASSERT_GT(r.modesUsed, 12);
+    const double last = modes[static_cast<std::size_t>(r.modesUsed - 1)].massRatio[kUx];
+    EXPECT_NEAR(last, 8.0 / (94.0 + 13 * 0.05), 1e-6);
+    EXPECT_TRUE(a.seismic.warnings.empty()) << a.seismic.warnings[0];
+
+    // Limited to twelve modes, the spectrum reaches 85 % but cannot rule out a mode above 5 %.
+    m.spectra[0].modes = 12;
+    const Analysis limited = SolveWith(m);
+    ASSERT_EQ(limited.seismic.warnings.size(), 1u);
+    EXPECT_EQ(limited.seismic.warnings[0],
+              "spettro \"X\", limitato a 12 modi: la massa in X dei modi non cercati, il 9.1 %, "
+              "supera il 5 %: un modo sopra il 5 % puo' restare escluso");
 }
 
 // The cantilever's response to the spectrum is one mode's: its base shear is the tip mass times

@@ -58,6 +58,55 @@ TEST(NumberFormat, PrintsWhatToCharsPrintsCorrectlyRounded) {
     }
 }
 
+// Fixed notation: the digits std::to_chars gives with the format's decimals, for the values of a
+// column (no larger than its largest), a rounded zero without its sign.
+TEST(NumberFormat, FixedPrintsWhatToCharsPrintsWithTheColumnsDecimals) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> share(-1.0, 1.0);
+    for (double v : Samples()) {
+        const double largest = std::abs(v);
+        if (!(largest >= 1e-4 && largest < FixedFormat::kLargestFixed)) {
+            continue;
+        }
+        const FixedFormat format(largest, 5);
+        for (const double value : {v, -v, v * share(random), std::nextafter(v, 0.0)}) {
+            const std::string printed = format.Text(value, ',');
+            std::string expected =
+                Reference(value, std::chars_format::fixed,
+                          static_cast<int>(printed.size() - printed.find(',') - 1), ',');
+            if (printed.find(',') == std::string::npos) {
+                expected = Reference(value, std::chars_format::fixed, 0, ',');
+            }
+            if (expected.find_first_not_of("-0,") == std::string::npos) {
+                expected.erase(0, expected[0] == '-' ? 1 : 0);
+            }
+            ASSERT_EQ(printed, expected) << value << " in a column up to " << largest;
+        }
+    }
+}
+
+// As many decimals as give the largest value of a column five significant digits; out of fixed
+// notation's reach, scientific.
+TEST(NumberFormat, FixedDecimalsFollowTheLargestValue) {
+    struct Case {
+        double largest, value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {366.46, 6.82656, "6.83"},
+        {366.46, -0.0001, "0.00"},
+        {0.00046962, 2.16e-6, "0.00000216"},
+        {99999.6, 12.3, "12"},
+        {99999.4, 12.6, "13"},
+        {0.0, 0.0, "0"},
+        {2e9, 1.5, "1.50000e+00"},
+        {1e-12, 1e-13, "1.00000e-13"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FixedFormat(c.largest, 5).Text(c.value), c.text) << c.largest << " " << c.value;
+    }
+}
+
 TEST(NumberFormat, AppendsToWhatIsThere) {
     std::string text = "x=";
     AppendScientific(text, -1.234567e-3);

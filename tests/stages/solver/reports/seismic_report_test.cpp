@@ -1,6 +1,6 @@
 // The seismic sections of risultati.csv read back: the modes' columns, shapes scaled to a
 // largest translation of 1, each spectrum's magnitudes among the rows of results under its name;
-// and the names of the drawings.
+// and the drawings' names.
 #include <numbers>
 #include <sstream>
 
@@ -42,8 +42,10 @@ TEST(SeismicReport, CsvCarriesModesShapesAndTheSpectrumsEffects) {
     model.spectra = {{"SLV x", model::SpectrumDirection::kHorizontal, 0.25, 2.5, 0.3,
                       model::SoilCategory::kA, model::Topography::kT1, 2.0, 5.0, 9.81, 0}};
     const Analysis a = Analyse(BuildFrame(model, model::NumberUnknowns(model)));
+    const model::PreprocessorNotes notes;
+    const ReportContext context{model, notes, ""};
     std::ostringstream out;
-    WriteCsvReport(a, Tabulate(a), out);
+    WriteCsvReport(context, a, Tabulate(a), out);
     const std::string csv = out.str();
 
     const std::vector<std::string> modes = Section(csv, "MODI");
@@ -69,9 +71,37 @@ TEST(SeismicReport, CsvCarriesModesShapesAndTheSpectrumsEffects) {
     EXPECT_EQ(Section(csv, "SOLLECITAZIONI").back().substr(0, 8), "SLV x;1;");
 }
 
-TEST(SeismicReport, DrawingNamesAreFitForAnyFileSystem) {
-    EXPECT_EQ(SpectrumDrawingName("SLV_x-1"), "telaio_spettro_SLV_x-1.svg");
-    EXPECT_EQ(SpectrumDrawingName("SLV x/y:\"1\""), "telaio_spettro_SLV_x_y__1_.svg");
+// Names fit for any file system and unique: after a load case "MODI", and for two spectra whose
+// names differ only in a character no file name takes.
+TEST(SeismicReport, DrawingsTakeSafeNamesOfTheirOwn) {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 3).Member(1, 1, 2).Support(1, 1, 1, 1);
+    b.NodalLoad("G", 2, 0.0, -10.0, 0.0);
+    model::Model model = b.model();
+    model.nodalMasses = {{2, 40.0, 0.0}};
+    const model::ResponseSpectrum spectrum{"SLV x",
+                                           model::SpectrumDirection::kHorizontal,
+                                           0.25,
+                                           2.5,
+                                           0.3,
+                                           model::SoilCategory::kA,
+                                           model::Topography::kT1,
+                                           2.0,
+                                           5.0,
+                                           9.81,
+                                           0};
+    model.spectra = {spectrum, spectrum};
+    model.spectra[1].name = "SLV/x";
+    const Analysis a = Analyse(BuildFrame(model, model::NumberUnknowns(model)));
+    DrawingNames names;
+    EXPECT_EQ(names.Take("MODI"), "telaio_MODI.svg");
+    std::vector<DrawingFile> drawings;
+    AddSeismicDrawings(a, names, drawings);
+    ASSERT_EQ(drawings.size(), 3u);
+    EXPECT_EQ(drawings[0].file, "telaio_modi_2.svg");
+    EXPECT_EQ(drawings[1].file, "telaio_spettro_SLV_x.svg");
+    EXPECT_EQ(drawings[2].file, "telaio_spettro_SLV_x_2.svg");
+    EXPECT_EQ(drawings[2].title, "Spettro di progetto \"SLV/x\"");
 }
 
 } // namespace

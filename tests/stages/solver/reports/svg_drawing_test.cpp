@@ -1,10 +1,12 @@
-// The drawing read back as text: every title fits the drawing's width, and the peak values of
-// the diagrams never cover one another, at joints where several members meet above all.
+// The drawings read back as text: every title fits the drawing's width, the values of the
+// diagrams never cover one another, at joints where several members meet above all, and the
+// drawings show end values and span extremes, hinges and loads.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "frame_fixture.h"
+#include "solver/reports/drawing_index.h"
 #include "solver/reports/svg_drawing.h"
 
 namespace orv::solver::testing {
@@ -18,11 +20,13 @@ struct Text {
     std::string text;
 };
 
-// The drawing's width, the texts above its panels and its panels, each the texts of one group.
+// The drawing's width, the texts above its panels and its panels, each the texts of one group,
+// and its whole text.
 struct Drawing {
     double width = 0.0;
     std::vector<Text> note;
     std::vector<std::vector<Text>> panels;
+    std::string svg;
 };
 
 std::string Unescaped(std::string text) {
@@ -59,11 +63,16 @@ std::vector<Text> Texts(const std::string& part) {
     return found;
 }
 
-Drawing Draw(const Analysis& analysis) {
+// The drawing of one state of the model.
+Drawing Draw(const ModelBuilder& builder, std::size_t state = 0) {
+    const Analysis analysis = Solve(builder);
+    const model::PreprocessorNotes notes;
+    const ReportContext context{builder.model(), notes, "01/02/2026 10:30:00"};
     std::ostringstream out;
-    WriteDrawing(analysis, Tabulate(analysis), out);
+    WriteDrawing(context, analysis, Tabulate(analysis), state, out);
     const std::string svg = out.str();
     Drawing drawing;
+    drawing.svg = svg;
     const std::size_t header = svg.find("<svg ");
     EXPECT_NE(header, std::string::npos);
     drawing.width = Attribute(svg.substr(header, svg.find('>', header) - header), "width");
@@ -149,6 +158,12 @@ void ExpectLabelsApart(const Drawing& drawing, std::size_t panel) {
     }
 }
 
+// The states of Storeys: three cases, then the combination.
+constexpr std::size_t kStates = 4;
+constexpr std::size_t kCombination = 3;
+// Structure, deformed shape, N, T, M.
+constexpr std::size_t kPanels = 5;
+
 TEST(Drawing, TitlesFitTheWidthAndKeepTheirWords) {
     const std::string spaced =
         "SLU vento da sinistra, neve e folla compatta sui solai del primo e del "
@@ -156,29 +171,39 @@ TEST(Drawing, TitlesFitTheWidthAndKeepTheirWords) {
     const std::string unbroken = "combinazione_fondamentale_allo_stato_limite_ultimo_con_sisma_e_"
                                  "vento_e_neve_sulla_copertura";
     for (const std::string& name : {spaced, unbroken}) {
-        const Drawing drawing = Draw(Solve(Storeys(name)));
-        ASSERT_EQ(drawing.panels.size(), 17u);
-        for (std::size_t p = 1; p < drawing.panels.size(); ++p) {
-            std::string title;
+        const Drawing drawing = Draw(Storeys(name), kCombination);
+        ASSERT_EQ(drawing.panels.size(), kPanels);
+        std::string heading;
+        for (const Text& t : drawing.note) {
+            EXPECT_LE(t.x + LeastWidth(t), drawing.width) << t.text;
+            heading += t.text + " ";
+        }
+        // A word wider than a line is cut between characters: compare without blanks.
+        EXPECT_NE(Blankless(heading).find(Blankless("combinazione \"" + name + "\"")),
+                  std::string::npos)
+            << heading;
+        for (std::size_t p = 0; p < drawing.panels.size(); ++p) {
             for (const Text& t : drawing.panels[p]) {
                 if (t.size > kLabelSize) {
                     EXPECT_LE(t.x + LeastWidth(t), drawing.width) << t.text;
-                    title += t.text + " ";
                 }
             }
-            // A word wider than a line is cut between characters: compare without blanks.
-            if (p >= 13) {
-                EXPECT_NE(Blankless(title).find(Blankless("Combinazione \"" + name + "\":")),
-                          std::string::npos)
-                    << title;
-            }
-        }
-        // Every panel's title band is as tall as the tallest, the first line in the same place.
-        for (std::size_t p = 1; p < drawing.panels.size(); ++p) {
-            EXPECT_NEAR(drawing.panels[p][0].y - drawing.panels[p - 1][0].y,
-                        drawing.panels[1][0].y - drawing.panels[0][0].y, 1e-9);
         }
     }
+}
+
+// The panels of a landscape page: wider than tall, every panel's title band as tall as the
+// tallest, titles of one row on one line.
+TEST(Drawing, PanelsFillALandscapePage) {
+    const Drawing drawing = Draw(Storeys("SLU"), kCombination);
+    const std::size_t header = drawing.svg.find("<svg ");
+    const double height =
+        Attribute(drawing.svg.substr(header, drawing.svg.find('>', header) - header), "height");
+    EXPECT_GT(drawing.width, height);
+    EXPECT_LT(drawing.width, 2.0 * height);
+    ASSERT_EQ(drawing.panels.size(), kPanels);
+    EXPECT_EQ(drawing.panels[1][0].y, drawing.panels[0][0].y);
+    EXPECT_GT(drawing.panels[1][0].x, drawing.panels[0][0].x);
 }
 
 // Above the detail limit the drawing says what it leaves out, in lines that fit its width.
@@ -192,7 +217,7 @@ TEST(Drawing, TheNoteOfALargeModelFitsTheWidth) {
         b.Member(member, member, member + 1);
     }
     b.NodalLoad("G", 2, 0, 0, 10);
-    const Drawing drawing = Draw(Solve(b));
+    const Drawing drawing = Draw(b);
     ASSERT_EQ(drawing.panels.size(), 2u);
     ASSERT_FALSE(drawing.note.empty());
     std::string note;
@@ -200,27 +225,102 @@ TEST(Drawing, TheNoteOfALargeModelFitsTheWidth) {
         EXPECT_LE(t.x + LeastWidth(t), drawing.width) << t.text;
         note += t.text + " ";
     }
-    EXPECT_EQ(note.rfind("Modello grande (" + std::to_string(members) + " aste): ", 0), 0u) << note;
+    EXPECT_NE(note.find("Modello grande (" + std::to_string(members) + " aste): "),
+              std::string::npos)
+        << note;
     EXPECT_NE(note.find("risultati.txt"), std::string::npos) << note;
     // The first panel starts below the note.
     EXPECT_GT(drawing.panels[0][0].y, drawing.note.back().y + 16.0);
 }
 
-TEST(Drawing, PeakValuesAtJointsStandApart) {
-    const Drawing drawing = Draw(Solve(Storeys("SLU")));
-    ASSERT_EQ(drawing.panels.size(), 17u);
-    for (std::size_t p = 0; p < drawing.panels.size(); ++p) {
-        ExpectLabelsApart(drawing, p);
-        EXPECT_EQ(LeftOut(drawing.panels[p]), 0u) << "panel " << p;
-    }
-    // The combination's N, T and M: every one of the 15 members has a peak, and room for it.
-    for (std::size_t p = 14; p < 17; ++p) {
-        std::size_t labels = 0;
-        for (const Text& t : drawing.panels[p]) {
-            labels += t.size == kLabelSize;
+TEST(Drawing, ValuesAtJointsStandApart) {
+    for (std::size_t state = 0; state < kStates; ++state) {
+        const Drawing drawing = Draw(Storeys("SLU"), state);
+        ASSERT_EQ(drawing.panels.size(), kPanels);
+        for (std::size_t p = 0; p < drawing.panels.size(); ++p) {
+            ExpectLabelsApart(drawing, p);
         }
-        EXPECT_EQ(labels, 15u) << "panel " << p;
     }
+}
+
+// The labels of a panel: the texts of the labels' size.
+std::vector<std::string> Labels(const std::vector<Text>& panel) {
+    std::vector<std::string> labels;
+    for (const Text& t : panel) {
+        if (t.size == kLabelSize) {
+            labels.push_back(t.text);
+        }
+    }
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
+
+// A beam clamped at both ends under a uniform load: its moment at both ends, -qL^2/12, and at
+// midspan, qL^2/24; its shear at both ends, qL/2 and -qL/2.
+TEST(Drawing, DiagramsShowBothEndValuesAndTheSpanExtreme) {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 6, 0).Member(1, 1, 2).Support(1, 1, 1, 1).Support(2, 1, 1, 1);
+    b.Distributed("G", 1, LoadDirection::kLocalY, -10, -10);
+    const Drawing drawing = Draw(b);
+    ASSERT_EQ(drawing.panels.size(), kPanels);
+    EXPECT_EQ(Labels(drawing.panels[4]), (std::vector<std::string>{"-30.00", "-30.00", "15.00"}));
+    EXPECT_EQ(Labels(drawing.panels[3]), (std::vector<std::string>{"-30.00", "30.00"}));
+    EXPECT_EQ(LeftOut(drawing.panels[4]), 0u);
+}
+
+// The elements of a kind ("<circle class=\"cerniera\"") with their attribute `name`.
+std::vector<std::string> Elements(const std::string& svg, const std::string& start) {
+    std::vector<std::string> found;
+    for (std::size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+        found.push_back(svg.substr(at, svg.find('>', at) - at));
+    }
+    return found;
+}
+
+// A portal with its beam hinged at its right end: one open circle, on the beam beside node 3.
+TEST(Drawing, AHingedEndIsMarkedBesideItsNode) {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 4).Node(3, 6, 4).Node(4, 6, 0);
+    b.Member(1, 1, 2).Member(2, 2, 3, false, true).Member(3, 4, 3);
+    b.Support(1, 1, 1, 1).Support(4, 1, 1, 1).NodalLoad("V", 2, 5, 0, 0);
+    const Drawing drawing = Draw(b);
+    const std::vector<std::string> hinges = Elements(drawing.svg, "<circle class=\"cerniera\"");
+    ASSERT_EQ(hinges.size(), 1u);
+    // Node 3 is the panel's top right corner: the node circles of radius 3 are the nodes.
+    double nodeX = 0.0, nodeY = 1e9;
+    for (const std::string& node :
+         Elements(drawing.svg.substr(0, drawing.svg.find("</g>")), "<circle cx=")) {
+        if (Attribute(node, "r") == 3.0 &&
+            (Attribute(node, "cx") > nodeX ||
+             (Attribute(node, "cx") == nodeX && Attribute(node, "cy") < nodeY))) {
+            nodeX = Attribute(node, "cx");
+            nodeY = Attribute(node, "cy");
+        }
+    }
+    EXPECT_NEAR(Attribute(hinges[0], "cx"), nodeX - 7.0, 0.1);
+    EXPECT_NEAR(Attribute(hinges[0], "cy"), nodeY, 0.1);
+}
+
+// A case's loads in its structure panel: an arrow for each force on a node and each point load,
+// an outline for the distributed load, with their values; another case's loads are not there.
+TEST(Drawing, TheStructurePanelShowsTheCasesLoads) {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 4).Node(3, 6, 4).Node(4, 6, 0);
+    b.Member(1, 1, 2).Member(2, 2, 3).Member(3, 4, 3);
+    b.Support(1, 1, 1, 1).Support(4, 1, 1, 1);
+    b.NodalLoad("V", 2, 12, 0, 0).Point("V", 2, LoadDirection::kGlobalY, -40, 2.5);
+    b.Distributed("V", 2, LoadDirection::kGlobalY, -7, -7);
+    b.NodalLoad("Q", 3, 0, -99, 0);
+    const Drawing drawing = Draw(b);
+    const std::string structure = drawing.svg.substr(0, drawing.svg.find("</g>"));
+    EXPECT_EQ(Elements(structure, "<path class=\"carico\"").size(), 3u);
+    EXPECT_EQ(Labels(drawing.panels[0]).size(), 4u + 3u + 3u) << "nodes, members, loads";
+    for (const char* value : {"12", "40", "7"}) {
+        const std::vector<std::string> labels = Labels(drawing.panels[0]);
+        EXPECT_NE(std::find(labels.begin(), labels.end(), value), labels.end()) << value;
+    }
+    const std::vector<std::string> labels = Labels(drawing.panels[0]);
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "99"), labels.end());
 }
 
 // Twenty members meet in one node and each has its peak moment there: those that find no room
@@ -235,7 +335,7 @@ TEST(Drawing, LabelsWithoutRoomAreCounted) {
         b.Member(k + 1, 1, k + 2);
     }
     b.NodalLoad("G", 1, 0, 0, 100);
-    const Drawing drawing = Draw(Solve(b));
+    const Drawing drawing = Draw(b);
     const std::vector<Text>& moment = drawing.panels[4];
     ExpectLabelsApart(drawing, 4);
     std::size_t labels = 0;
@@ -243,7 +343,8 @@ TEST(Drawing, LabelsWithoutRoomAreCounted) {
         labels += t.size == kLabelSize;
     }
     EXPECT_GT(LeftOut(moment), 0u);
-    EXPECT_EQ(labels + LeftOut(moment), static_cast<std::size_t>(kSpokes));
+    // Each spoke's moment at both its ends.
+    EXPECT_EQ(labels + LeftOut(moment), static_cast<std::size_t>(2 * kSpokes));
 }
 
 // Short members in a large frame crowd their node and member numbers: none covers another, and
@@ -257,14 +358,15 @@ TEST(Drawing, NodeAndMemberNumbersStandApart) {
     }
     b.Node(kNodes + 1, 10.0, 6.0).Member(kNodes, 2, kNodes + 1).Support(kNodes + 1, 1, 1, 1);
     b.NodalLoad("G", kNodes, 0, -10, 0);
-    const Drawing drawing = Draw(Solve(b));
+    const Drawing drawing = Draw(b);
     ExpectLabelsApart(drawing, 0);
     std::size_t labels = 0;
     for (const Text& t : drawing.panels[0]) {
         labels += t.size == kLabelSize;
     }
     EXPECT_GT(LeftOut(drawing.panels[0]), 0u);
-    EXPECT_EQ(labels + LeftOut(drawing.panels[0]), static_cast<std::size_t>(2 * kNodes + 1));
+    // The node and member numbers and the load's value.
+    EXPECT_EQ(labels + LeftOut(drawing.panels[0]), static_cast<std::size_t>(2 * kNodes + 2));
 }
 
 // A beam on two supports bends between nodes that do not move: the deformed shape is amplified
@@ -276,7 +378,7 @@ TEST(Drawing, TheDeformedShapeIsScaledByTheSpansDeflection) {
     b.Node(1, 0, 0).Node(2, kSpan, 0).Member(1, 1, 2);
     b.Support(1, true, true, false).Support(2, false, true, false);
     b.Distributed("G", 1, LoadDirection::kLocalY, -kLoad, -kLoad);
-    const Drawing drawing = Draw(Solve(b));
+    const Drawing drawing = Draw(b);
     const double deflection =
         5 * kLoad * std::pow(kSpan, 4) / (384 * kEI) + kLoad * kSpan * kSpan / (8 * kGAs);
     const std::string figures = "spostamenti amplificati x ";
@@ -289,6 +391,53 @@ TEST(Drawing, TheDeformedShapeIsScaledByTheSpansDeflection) {
     // Rounded down to 1, 2 or 5 times a power of ten from 8 % of the model's size.
     EXPECT_LE(amplification * deflection, 0.08 * kSpan * (1 + 1e-9));
     EXPECT_GT(amplification * deflection, 0.08 * kSpan * 0.4);
+}
+
+// A frame so dense that no label would fit among its members: none is written, and every panel
+// says why.
+TEST(Drawing, ADenseFrameHasNoLabelsAndSaysSo) {
+    constexpr int kBays = 30, kStoreys = 30;
+    ModelBuilder b;
+    auto id = [](int column, int level) { return level * (kBays + 1) + column + 1; };
+    int member = 0;
+    for (int level = 0; level <= kStoreys; ++level) {
+        for (int column = 0; column <= kBays; ++column) {
+            b.Node(id(column, level), 1.0 * column, 1.0 * level);
+            if (level == 0) {
+                b.Support(id(column, level), 1, 1, 1);
+            } else {
+                b.Member(++member, id(column, level - 1), id(column, level));
+            }
+            if (level > 0 && column > 0) {
+                b.Member(++member, id(column - 1, level), id(column, level));
+            }
+        }
+    }
+    ASSERT_LE(member, static_cast<int>(kDrawingDetailLimit));
+    b.NodalLoad("V", id(0, kStoreys), 10, 0, 0);
+    const Drawing drawing = Draw(b);
+    ASSERT_EQ(drawing.panels.size(), kPanels);
+    for (const std::vector<Text>& panel : drawing.panels) {
+        EXPECT_EQ(Labels(panel).size(), 0u);
+        bool said = false;
+        for (const Text& t : panel) {
+            said = said || t.text.find("non indicati: aste troppo fitte") != std::string::npos;
+        }
+        EXPECT_TRUE(said);
+    }
+}
+
+// Names made safe and unique, also where they differ only in case (Windows does not tell them
+// apart) or in characters made safe alike.
+TEST(Drawing, FileNamesAreSafeAndUnique) {
+    DrawingNames names;
+    std::vector<std::string> files;
+    for (const char* name : {"G", "g", "a/b", "a?b", "caff\xc3\xa8", "SLU 1", "telaio_G"}) {
+        files.push_back(names.Take(name));
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"telaio_G.svg", "telaio_g_2.svg", "telaio_a_b.svg",
+                                               "telaio_a_b_2.svg", "telaio_caff__.svg",
+                                               "telaio_SLU_1.svg", "telaio_telaio_G.svg"}));
 }
 
 } // namespace

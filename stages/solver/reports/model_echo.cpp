@@ -1,0 +1,214 @@
+#include "solver/reports/model_echo.h"
+
+#include <string>
+#include <utility>
+
+#include "model/load_words.h"
+#include "model/seismic_words.h"
+#include "solver/reports/text_columns.h"
+
+namespace orv::solver {
+
+namespace {
+
+using model::Model;
+
+// A table of the echo: its title with the units, then the names of its columns.
+void Table(model::BlockWriter& out, const std::string& title, const std::string& unitNote,
+           std::initializer_list<const char*> columns) {
+    out << "\n" << title << (unitNote.empty() ? "" : " " + unitNote) << "\n";
+    Heading(out, columns);
+}
+
+void Flag(std::string& line, bool set) {
+    Cell(line, set ? "1" : "0");
+}
+
+void WriteStructure(const Model& m, const Frame& f, const UnitNames& u, model::BlockWriter& out) {
+    std::string& line = out.text();
+    Table(out, "NODI", UnitNote(u, {{"x, y", Quantity::kLength}}), {"x", "y"});
+    for (const model::Node& n : m.nodes) {
+        Id(line, n.id);
+        Distance(line, n.x);
+        Distance(line, n.y);
+        line += '\n';
+        out.Done();
+    }
+    Table(out, "MATERIALI",
+          UnitNote(u, {{"E, G", Quantity::kForcePerArea}, {"gamma", Quantity::kForcePerVolume}}),
+          {"E", "G", "gamma"});
+    for (const model::Material& mat : m.materials) {
+        Id(line, mat.id);
+        Distance(line, mat.E);
+        Distance(line, mat.G);
+        Distance(line, mat.gamma);
+        line += '\n';
+    }
+    Table(out, "SEZIONI", UnitNote(u, {{"A, As", Quantity::kArea}, {"I", Quantity::kSecondMoment}}),
+          {"A", "I", "As"});
+    for (const model::Section& s : m.sections) {
+        Id(line, s.id);
+        Distance(line, s.A);
+        Distance(line, s.I);
+        Distance(line, s.As);
+        line += '\n';
+    }
+    Table(out, "ASTE (cerniera: 1 se l'estremo non trasmette momento)",
+          UnitNote(u, {{"lunghezza", Quantity::kLength}}),
+          {"nodo i", "nodo j", "materiale", "sezione", "cerniera i", "cerniera j", "lunghezza"});
+    for (std::size_t k = 0; k < m.members.size(); ++k) {
+        const model::Member& a = m.members[k];
+        Id(line, a.id);
+        for (const int id : {a.nodeI, a.nodeJ, a.material, a.section}) {
+            Cell(line, std::to_string(id));
+        }
+        Flag(line, a.hingeI);
+        Flag(line, a.hingeJ);
+        Distance(line, f.members[k].properties.length);
+        line += '\n';
+        out.Done();
+    }
+    if (!m.restraints.empty()) {
+        Table(out, "VINCOLI (1: componente bloccata)", "", {"ux", "uy", "rz"});
+        for (const model::Restraint& r : m.restraints) {
+            Id(line, r.node);
+            Flag(line, r.ux);
+            Flag(line, r.uy);
+            Flag(line, r.rz);
+            line += '\n';
+        }
+    }
+    if (!m.springs.empty()) {
+        Table(out, "MOLLE",
+              UnitNote(u, {{"kx, ky", Quantity::kForcePerLength}, {"kr", Quantity::kMoment}}),
+              {"kx", "ky", "kr"});
+        for (const model::Spring& s : m.springs) {
+            Id(line, s.node);
+            Distance(line, s.kx);
+            Distance(line, s.ky);
+            Distance(line, s.kr);
+            line += '\n';
+        }
+    }
+}
+
+void WriteCase(const Model& m, const std::string& name, const UnitNames& u,
+               model::BlockWriter& out) {
+    std::string& line = out.text();
+    out << "\nCARICHI DEL CASO \"" << name << "\"\n";
+    bool nodal = false;
+    for (const model::NodalLoad& l : m.nodalLoads) {
+        if (l.loadCase == name) {
+            if (!std::exchange(nodal, true)) {
+                Table(out, "  forze sui nodi",
+                      UnitNote(u, {{"Fx, Fy", Quantity::kForce}, {"Mz", Quantity::kMoment}}),
+                      {"Fx", "Fy", "Mz"});
+            }
+            Id(line, l.node);
+            Distance(line, l.Fx);
+            Distance(line, l.Fy);
+            Distance(line, l.Mz);
+            line += '\n';
+        }
+    }
+    bool onMembers = false;
+    for (const model::MemberLoad& l : m.memberLoads) {
+        if (l.loadCase == name) {
+            if (!std::exchange(onMembers, true)) {
+                Table(out, "  carichi sulle aste",
+                      UnitNote(u, {{"q_i, q_j distribuiti", Quantity::kForcePerLength},
+                                   {"q_i concentrato", Quantity::kForce},
+                                   {"a", Quantity::kLength}}),
+                      {"tipo", "direzione", "q_i", "q_j", "a"});
+            }
+            Id(line, l.member);
+            Cell(line, model::LoadWord(l.kind));
+            Cell(line, model::LoadWord(l.direction));
+            Distance(line, l.qi);
+            Distance(line, l.qj);
+            Distance(line, l.a);
+            line += '\n';
+        }
+    }
+    bool settled = false;
+    for (const model::Settlement& s : m.settlements) {
+        if (s.loadCase == name) {
+            if (!std::exchange(settled, true)) {
+                Table(out, "  cedimenti vincolari",
+                      UnitNote(u, {{"ux, uy", Quantity::kLength}, {"rz", Quantity::kRotation}}),
+                      {"ux", "uy", "rz"});
+            }
+            Id(line, s.node);
+            Distance(line, s.ux);
+            Distance(line, s.uy);
+            Distance(line, s.rz);
+            line += '\n';
+        }
+    }
+    for (const model::SelfWeight& w : m.selfWeights) {
+        if (w.loadCase == name) {
+            out << "  peso proprio delle aste per il fattore " << Plain(w.factor) << "\n";
+        }
+    }
+    out.Done();
+}
+
+// MASSE, MASSE_NODALI and SPETTRO, each only where given.
+void WriteSeismicData(const Model& m, const UnitNames& u, model::BlockWriter& out) {
+    if (!m.massCases.empty()) {
+        out << "\nMASSE (carichi verticali dei casi come pesi)\n";
+    }
+    for (const model::MassCase& c : m.massCases) {
+        out << "  caso \"" << c.loadCase << "\" per il fattore " << Plain(c.factor) << "\n";
+    }
+    std::string& line = out.text();
+    if (!m.nodalMasses.empty()) {
+        Table(out, "MASSE NODALI",
+              UnitNote(u, {{"m", Quantity::kMass}, {"J", Quantity::kMassMoment}}), {"m", "J"});
+    }
+    for (const model::NodalMass& n : m.nodalMasses) {
+        Id(line, n.node);
+        Distance(line, n.m);
+        Distance(line, n.J);
+        line += '\n';
+        out.Done();
+    }
+    if (!m.spectra.empty()) {
+        out << "\nSPETTRI DI PROGETTO " << UnitNote(u, {{"g", Quantity::kAcceleration}}) << "\n";
+    }
+    for (const model::ResponseSpectrum& r : m.spectra) {
+        out << "  \"" << r.name << "\": direzione " << model::LoadWord(r.direction)
+            << ", ag = " << Plain(r.ag) << " g, F0 = " << Plain(r.F0)
+            << ", TC* = " << Plain(r.TcStar) << " s, suolo " << model::LoadWord(r.soil)
+            << ", topografia " << model::LoadWord(r.topography) << ", q = " << Plain(r.q)
+            << ", smorzamento = " << Plain(r.damping) << " %, g = " << Plain(r.g)
+            << (r.modes == 0 ? std::string() : ", modi = " + std::to_string(r.modes)) << "\n";
+    }
+}
+
+} // namespace
+
+void WriteModelEcho(const ReportContext& context, const Frame& frame, model::BlockWriter& out) {
+    const Model& m = context.model;
+    const UnitNames units = UnitsOf(m);
+    out << "\nDATI DEL MODELLO (come letti da " << m.sourceFile << ")\n";
+    WriteStructure(m, frame, units, out);
+    for (const std::string& name : m.loadCases) {
+        WriteCase(m, name, units, out);
+    }
+    if (!frame.combinations.empty()) {
+        out << "\nCOMBINAZIONI\n";
+    }
+    for (const Combination& c : frame.combinations) {
+        out << "  \"" << c.name << "\" =";
+        const char* plus = " ";
+        for (const CombinationTerm& t : c.terms) {
+            out << plus << Plain(t.coefficient) << " x \"" << frame.cases[t.loadCase].name << "\"";
+            plus = " + ";
+        }
+        out << "\n";
+    }
+    WriteSeismicData(m, units, out);
+}
+
+} // namespace orv::solver

@@ -1,0 +1,28 @@
+// The columns of the text report: numbers, texts and ids right-aligned in cells of a fixed
+// width, so that the tables of the report and of the model's echo line up alike.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "model/block_writer.h"
+#include "solver/reports/number_format.h"
+
+namespace orv::solver {
+
+inline constexpr int kColumn = 14;
+
+// Right-aligned in a column; a text as wide as the column or wider gets one space before it.
+void Cell(std::string& out, std::string_view text);
+void Number(std::string& out, double value, const FixedFormat& format);
+void Number(std::string& out, double value, const NoiseFloor& floor, const FixedFormat& format);
+// A distance or a datum as the user gave it: six significant digits at most, in fixed notation
+// for ordinary magnitudes (Plain).
+void Distance(std::string& out, double value);
+// The names of the columns, after the room of the ids.
+void Heading(model::BlockWriter& out, std::initializer_list<const char*> names);
+// Two spaces, then the number right-aligned in eight.
+void Id(std::string& out, int id);
+
+} // namespace orv::solver
