@@ -12,6 +12,10 @@ Figures of 1000x100 (303,000 unknowns; 20 modes, their Lanczos iteration on the 
 factorisation of K, one solve per step; 1 spectrum), machine shared with other builds:
 preproc 0.36 s CPU, 58 MiB; solutore 7.9 s CPU (11.9 s wall), 663 MiB peak, of which the modes
 and the spectrum's CQC effects 6.8 s wall and the factorisation 2.1 s.
+With the report in fixed notation, the drawings' index page and modes sought until no mode left
+out can pass 5 % (here the spectrum's limit of 20 still decides): preproc 0.36 s CPU, 58 MiB;
+solutore 8.3 s CPU, 693 MiB peak, measured while two builds shared the machine (wall times
+meaningless then).
 """
 
 import argparse
