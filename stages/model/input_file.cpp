@@ -10,6 +10,7 @@
 
 #include "model/block_writer.h"
 #include "model/crc32.h"
+#include "model/design_actions.h"
 #include "model/faults.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
@@ -202,6 +203,18 @@ class Reader {
     bool AtEnd() {
         SkipBlanks();
         return !Have();
+    }
+
+    // Whether the next word is `word`; nothing is read either way.
+    bool NextIs(std::string_view word) {
+        if (AtEnd()) {
+            return false;
+        }
+        const std::string_view found = Word(word);
+        const bool same = found == word;
+        // A word read is still whole in the text: a refill keeps it from its start.
+        pos_ -= found.size();
+        return same;
     }
 
     [[noreturn]] void Fail(const std::string& what) const { FailAt(line_, what); }
@@ -424,6 +437,17 @@ Value ReadLoadWord(Reader& reader, std::string_view what, const std::array<Value
     reader.Fail(refusal);
 }
 
+// The category word, "-" for none.
+constexpr std::string_view kNoCategory = "-";
+
+VariableCategory ReadCategory(Reader& reader) {
+    if (reader.NextIs(kNoCategory)) {
+        reader.Word("categoria");
+        return VariableCategory::kNone;
+    }
+    return ReadLoadWord(reader, "categoria", kVariableCategories, "categoria non valida");
+}
+
 char ReadCharacter(Reader& reader, std::string_view what) {
     const std::string text = reader.Text(what);
     if (text.size() != 1) {
@@ -539,6 +563,24 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
     for (const CombinationTerm& t : model.combinations) {
         w.Text(t.combination).Text(t.loadCase).Number(t.coefficient).End();
     }
+    // Only in models that ask for design combinations, so that the files of the others stay as
+    // they were.
+    if (!model.caseActions.empty()) {
+        w.Heading("case_actions", model.caseActions.size());
+        for (const CaseAction& a : model.caseActions) {
+            const std::string_view category = LoadWord(a.category);
+            w.Text(a.loadCase).Word(LoadWord(a.type));
+            w.Word(category.empty() ? kNoCategory : category);
+            w.Number(a.psi0).Number(a.psi1).Number(a.psi2);
+            w.Number(a.gammaUnfavourable).Number(a.gammaFavourable).End();
+        }
+    }
+    if (!model.families.empty()) {
+        w.Heading("families", model.families.size());
+        for (const FamilyRequest& f : model.families) {
+            w.Word(LoadWord(f.family)).End();
+        }
+    }
     w.Word("unknowns").Int(unknowns.count).End();
     for (const std::array<int, 3>& u : unknowns.ofNode) {
         w.Int(u[kUx]).Int(u[kUy]).Int(u[kRz]).End();
@@ -628,6 +670,26 @@ InputFile ReadInputFile(std::istream& in) {
     ReadItems(r, "combinations", m.combinations, [&r] {
         return CombinationTerm{r.Text("combinazione"), r.Text("caso"), r.Number("coefficiente")};
     });
+    if (r.NextIs("case_actions")) {
+        ReadItems(r, "case_actions", m.caseActions, [&r] {
+            CaseAction a;
+            a.loadCase = r.Text("caso");
+            a.type = ReadLoadWord(r, "tipo di azione", kActionTypes, "tipo di azione non valido");
+            a.category = ReadCategory(r);
+            a.psi0 = r.Number("psi0");
+            a.psi1 = r.Number("psi1");
+            a.psi2 = r.Number("psi2");
+            a.gammaUnfavourable = r.Number("gamma_sfav");
+            a.gammaFavourable = r.Number("gamma_fav");
+            return a;
+        });
+    }
+    if (r.NextIs("families")) {
+        ReadItems(r, "families", m.families, [&r] {
+            return FamilyRequest{ReadLoadWord(r, "famiglia di combinazioni", kCombinationFamilies,
+                                              "famiglia di combinazioni non valida")};
+        });
+    }
     file.unknowns = ReadUnknowns(r, m.nodes.size());
     ReadItems(r, "units", m.units, [&r] { return Units{r.Text("forza"), r.Text("lunghezza")}; });
     r.Expect("source_bytes");

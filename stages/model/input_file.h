@@ -26,10 +26,11 @@
 //                                 direction: locale | assiale | X | Y
 //   self_weights <n>        then n lines: "<case>" factor
 //   combinations <n>        then n lines: "<combination>" "<case>" coefficient
-//   masses <n>              then n lines: "<case>" factor     (this block and the next two
-//   nodal_masses <n>        then n lines: node m J             only for a model with any of
-//   spectra <n>             then n lines: "<name>" direction    them)
-//                                 ag F0 Tc soil topography q damping g modes
+//   case_actions <n>        only when the model has CASI; then n lines: "<case>" type category
+//                                 psi0 psi1 psi2 gamma_unfavourable gamma_favourable
+//                                 type: G1 | G2 | P | Q; category: a word of CASI or - for none
+//   families <n>            only when the model has COMBINAZIONI_NTC; then n lines: the family
+//                                 (SLU | RARA | FREQUENTE | QUASI_PERMANENTE | SISMICA)
 //   unknowns <count>        then one line per node, in the order of "nodes": the unknown
 //                           numbers of ux uy rz, -1 restrained, -2 no stiffness there
 //                           (see unknown_numbering.h); every number from 0 to count - 1
@@ -37,6 +38,10 @@
 //   units <n>               then n lines: "<force>" "<length>"       (UNITA, at most one)
 //   source_bytes <size>     the size of the model file, for the report's heading
 //   warnings <n>            then n lines: "<warning>"   (the preprocessor's, as it showed them)
+//   masses <n>              then n lines: "<case>" factor     (this block and the next two
+//   nodal_masses <n>        then n lines: node m J             only for a model with any of
+//   spectra <n>             then n lines: "<name>" direction    them)
+//                                 ag F0 Tc soil topography q damping g modes
 //   end
 //   checksum <crc32>
 //

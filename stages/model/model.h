@@ -149,6 +149,54 @@ struct SpreadsheetDialect {
     friend bool operator==(const SpreadsheetDialect&, const SpreadsheetDialect&) = default;
 };
 
+// What kind of action a load case is, for the design combinations of the Italian code (NTC
+// 2018): structural permanent, non-structural permanent, prestress, variable.
+enum class ActionType { kG1, kG2, kP, kQ };
+
+// The categories of variable actions of the code's table of combination factors (Tab. 2.5.I).
+enum class VariableCategory {
+    kNone,
+    kA,
+    kB,
+    kC,
+    kD,
+    kE,
+    kF,
+    kG,
+    kH,
+    kI,
+    kK,
+    kWind,
+    kSnow,     // site up to 1000 m above sea level
+    kSnowHigh, // above 1000 m
+    kTemperature,
+};
+
+// One row of CASI, with the factors the combinations use: psi and the partial factors are the
+// category's and the code's unless the row gives them.
+struct CaseAction {
+    std::string loadCase;
+    ActionType type = ActionType::kG1;
+    VariableCategory category = VariableCategory::kNone;
+    double psi0 = 0.0;
+    double psi1 = 0.0;
+    double psi2 = 0.0;
+    double gammaUnfavourable = 0.0;
+    double gammaFavourable = 0.0;
+
+    friend bool operator==(const CaseAction&, const CaseAction&) = default;
+};
+
+// The families of design combinations the code defines.
+enum class CombinationFamily { kUltimate, kCharacteristic, kFrequent, kQuasiPermanent, kSeismic };
+
+// One row of COMBINAZIONI_NTC: a family to generate.
+struct FamilyRequest {
+    CombinationFamily family = CombinationFamily::kUltimate;
+
+    friend bool operator==(const FamilyRequest&, const FamilyRequest&) = default;
+};
+
 // The names of the units the model's numbers are in, as the user wrote them ("kN", "m"); they
 // only label the reports.
 struct Units {
@@ -221,6 +269,11 @@ struct Model {
     // Load case names in the order they first appear in the spreadsheet.
     std::vector<std::string> loadCases;
 
+    // The kind of action of each load case; empty when the model asks for no design
+    // combinations.
+    std::vector<CaseAction> caseActions;
+    // The families asked for; empty with caseActions given means every family but the seismic.
+    std::vector<FamilyRequest> families;
     // At most one row (UNITA); none: the reports say "unita' del modello".
     std::vector<Units> units;
 

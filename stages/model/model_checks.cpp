@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "model/design_checks.h"
 #include "model/id_index.h"
 #include "model/member_length.h"
 #include "model/number_text.h"
@@ -496,6 +497,7 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
     CheckNodeItems(model, places, nodes, faults);
     CheckMemberLoads(model, places, nodes, faults);
     CheckLoadCases(model, places, faults, warnings);
+    CheckDesignCombinations(model, places, faults);
     CheckNodePlaces(model, places, warnings);
     CheckModuliAgainstLoads(model, places, nodes, warnings);
     CheckSeismicInput(model, places, faults);

@@ -13,6 +13,7 @@
 
 #include "model/csv_text.h"
 #include "model/decimal_marks.h"
+#include "model/design_actions.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
 #include "model/seismic_words.h"
@@ -406,6 +407,66 @@ bool ModeLimit(RowReader& row, std::size_t column, ResponseSpectrum& spectrum) {
     return true;
 }
 
+// The columns of CASI, by their place in its table.
+enum CaseColumn : std::size_t {
+    kCaseName,
+    kCaseType,
+    kCaseCategory,
+    kCasePsi0,
+    kCasePsi1,
+    kCasePsi2,
+    kCaseGammaUnfavourable,
+    kCaseGammaFavourable,
+};
+
+// The category of a variable action; none when the cell is empty. Other actions have none.
+bool Category(RowReader& row, std::size_t column, CaseAction& action) {
+    if (!row.Filled(column)) {
+        return true;
+    }
+    action.category = row.OneOf(column, kVariableCategories);
+    if (action.type != ActionType::kQ) {
+        row.Fault(column, "la categoria vale solo per le azioni variabili (tipo Q)");
+        action.category = VariableCategory::kNone;
+    }
+    return true;
+}
+
+// A psi given in the row, in [0, 1], or the category's. The first of the three columns also
+// requires all three where the category has none (I, K, or no category).
+template <double CaseAction::*field, double PsiFactors::*fromCategory>
+bool Psi(RowReader& row, std::size_t column, CaseAction& action) {
+    const std::optional<PsiFactors> table = CategoryPsi(action.category);
+    if (column == kCasePsi0 && action.type == ActionType::kQ && !table &&
+        !(row.Filled(kCasePsi0) && row.Filled(kCasePsi1) && row.Filled(kCasePsi2))) {
+        const std::string_view category = LoadWord(action.category);
+        row.Fault(row.HasColumn(kCaseCategory) ? kCaseCategory : kCaseType,
+                  (category.empty() ? std::string("senza categoria")
+                                    : "con la categoria " + std::string(category)) +
+                      " vanno dati psi0, psi1 e psi2");
+    }
+    if (row.Filled(column)) {
+        action.*field = row.Number(column, Bound::kAny);
+        if (!(action.*field >= 0.0 && action.*field <= 1.0)) {
+            row.Fault(column, "atteso un coefficiente psi fra 0 e 1, trovato \"" +
+                                  Shown(row.Cell(column)) + "\"");
+        }
+        if (action.type != ActionType::kQ) {
+            row.Fault(column, "i coefficienti psi valgono solo per le azioni variabili (tipo Q)");
+        }
+        return true;
+    }
+    action.*field = table ? (*table).*fromCategory : 0.0;
+    return true;
+}
+
+// A partial factor given in the row, or the code's for the action type.
+template <double CaseAction::*field, double PartialFactors::*byDefault>
+bool Gamma(RowReader& row, std::size_t column, CaseAction& action) {
+    action.*field = row.Number(column, Bound::kNotNegative, DefaultGamma(action.type).*byDefault);
+    return true;
+}
+
 } // namespace cell
 
 template <typename Item> struct Column {
@@ -572,6 +633,21 @@ const std::vector<SectionLayout>& Sections() {
              {"g", kOptional,
               cell::Within<&ResponseSpectrum::g, cell::Range{0.0, 1e6, true, true, 9.81}>},
              {"modi", kOptional, cell::ModeLimit}}),
+        SectionOf<&Model::caseActions>(
+            "CASI", kOptionalSection, &SourcePlaces::caseActions,
+            {{"caso", kRequired, cell::Name<&CaseAction::loadCase>},
+             {"tipo", kRequired, cell::OneOf<&CaseAction::type, kActionTypes>},
+             {"categoria", kOptional, cell::Category},
+             {"psi0", kOptional, cell::Psi<&CaseAction::psi0, &PsiFactors::psi0>},
+             {"psi1", kOptional, cell::Psi<&CaseAction::psi1, &PsiFactors::psi1>},
+             {"psi2", kOptional, cell::Psi<&CaseAction::psi2, &PsiFactors::psi2>},
+             {"gamma_sfav", kOptional,
+              cell::Gamma<&CaseAction::gammaUnfavourable, &PartialFactors::unfavourable>},
+             {"gamma_fav", kOptional,
+              cell::Gamma<&CaseAction::gammaFavourable, &PartialFactors::favourable>}}),
+        SectionOf<&Model::families>(
+            "COMBINAZIONI_NTC", kOptionalSection, &SourcePlaces::families,
+            {{"tipo", kRequired, cell::OneOf<&FamilyRequest::family, kCombinationFamilies>}}),
         SectionOf<&Model::units>("UNITA", kOptionalSection, &SourcePlaces::units,
                                  {{"forza", kRequired, cell::Name<&Units::force>},
                                   {"lunghezza", kRequired, cell::Name<&Units::length>}}),
@@ -610,7 +686,8 @@ bool IsBlankRow(const CsvRow& row) {
                        [](const std::string& cell) { return cell.empty(); });
 }
 
-// Looks like the name of a section: letters and underscores alone in the first cell.
+// Looks like the name of a section: letters and underscores alone in the first cell. In a
+// section of one column such a row is a row of data.
 bool LooksLikeSectionName(const CsvRow& row) {
     const std::string& first = row.cells[0];
     return !first.empty() && std::all_of(first.begin(), first.end(), [](unsigned char c) {
@@ -633,7 +710,8 @@ class SectionReader {
         }
         if (const SectionLayout* layout = FindSection(row.cells[0])) {
             Start(*layout, row);
-        } else if (LooksLikeSectionName(row) && (!layout_ || headerRead_)) {
+        } else if (LooksLikeSectionName(row) &&
+                   (!layout_ || (headerRead_ && layout_->columns.size() > 1))) {
             faults_.Add(row.line, 1,
                         "sezione sconosciuta \"" + Shown(row.cells[0]) + "\"; le sezioni sono " +
                             SectionList());

@@ -3,9 +3,9 @@
 //
 // A section starts with a row whose first cell is its name (NODI, MATERIALI, SEZIONI, ASTE,
 // VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI, MASSE,
-// MASSE_NODALI, SPETTRO, UNITA); the next row names its columns, in any order and case; data rows
-// follow up to the next section. Rows whose first cell begins with "#" are comments; rows of empty
-// cells are skipped.
+// MASSE_NODALI, SPETTRO, CASI, COMBINAZIONI_NTC, UNITA); the next row names its columns, in any
+// order and case; data rows follow up to the next section. Rows whose first cell begins with "#"
+// are comments; rows of empty cells are skipped.
 //
 //   NODI            id, x, y
 //   MATERIALI       id, E, G or nu, gamma (optional; weight per unit volume)
@@ -24,6 +24,10 @@
 //   SPETTRO         nome, direzione (X | Y), ag (fraction of g), F0, Tc (TC* in s), suolo (A-E),
 //                   topografia (T1-T4), q, smorzamento (% of critical, 5 if absent),
 //                   g (in the model's units, 9.81 if absent), modi (optional; most modes)
+//   CASI            caso, tipo (G1 | G2 | P | Q), categoria (for Q: A ... K, vento, neve,
+//                   neve_alta, temperatura), psi0, psi1, psi2, gamma_sfav, gamma_fav (optional:
+//                   the category's psi and the code's partial factors)
+//   COMBINAZIONI_NTC tipo (SLU | RARA | FREQUENTE | QUASI_PERMANENTE | SISMICA)
 //   UNITA           forza, lunghezza (names of the units, one row: kN;m)
 //
 // "caso" names a load case; without the column every load is in case "1". NODI, MATERIALI,
@@ -72,7 +76,7 @@ struct SectionPlaces {
 
 struct SourcePlaces {
     SectionPlaces nodes, materials, sections, members, restraints, springs, settlements, nodalLoads,
-        memberLoads, selfWeights, combinations, units;
+        memberLoads, selfWeights, combinations, caseActions, families, units;
     SectionPlaces massCases, nodalMasses, spectra;
 };
 

@@ -8,6 +8,7 @@
 
 #include "model/block_writer.h"
 #include "model/counted.h"
+#include "model/design_actions.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
 #include "model/seismic_words.h"
@@ -274,6 +275,40 @@ void WriteSeismicInput(const Model& m, BlockWriter& writer) {
     }
 }
 
+// Only for a model that asks for the code's combinations: the others' reports stay as they were.
+void WriteCaseActions(const Model& m, BlockWriter& writer) {
+    if (m.caseActions.empty() && m.families.empty()) {
+        return;
+    }
+    Table t(writer);
+    Heading(writer, "CASI", m.caseActions.size(),
+            {{"tipo", kFlag},
+             {"categoria", kFlag},
+             {"psi0", kNum},
+             {"psi1", kNum},
+             {"psi2", kNum},
+             {"gamma_sfav", kNum},
+             {"gamma_fav", kNum},
+             {"  caso", 6}});
+    for (const CaseAction& a : m.caseActions) {
+        const std::string_view category = LoadWord(a.category);
+        t.Cell(LoadWord(a.type), kFlag).Cell(category.empty() ? "-" : category, kFlag);
+        t.Number(a.psi0).Number(a.psi1).Number(a.psi2);
+        t.Number(a.gammaUnfavourable).Number(a.gammaFavourable).Text(a.loadCase).End();
+    }
+    writer.text() += "\nCOMBINAZIONI_NTC: ";
+    if (m.families.empty()) {
+        writer.text() += "non data, si generano SLU, RARA, FREQUENTE e QUASI_PERMANENTE\n";
+    }
+    for (std::size_t k = 0; k < m.families.size(); ++k) {
+        writer.text() +=
+            std::string(k == 0 ? "" : ", ") + std::string(LoadWord(m.families[k].family));
+    }
+    if (!m.families.empty()) {
+        writer.text() += "\n";
+    }
+}
+
 } // namespace
 
 void WriteModelReport(const Model& m, std::ostream& stream) {
@@ -283,6 +318,7 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
     WriteSupports(m, writer);
     WriteLoads(m, writer);
     WriteSeismicInput(m, writer);
+    WriteCaseActions(m, writer);
 }
 
 void WriteCheckReport(const Model& m, const CheckOutcome& outcome, std::ostream& stream) {

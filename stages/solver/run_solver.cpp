@@ -13,12 +13,15 @@
 
 #include "contract/results_folder.h"
 #include "model/counted.h"
+#include "model/design_actions.h"
 #include "model/input_file.h"
 #include "model/result_files.h"
 #include "solver/analysis/conditioning.h"
+#include "solver/analysis/envelopes.h"
 #include "solver/analysis/frame_analysis.h"
 #include "solver/analysis/mechanism.h"
 #include "solver/reports/drawing_index.h"
+#include "solver/reports/envelope_drawing.h"
 #include "solver/reports/report_tables.h"
 #include "solver/reports/reports.h"
 #include "solver/reports/seismic_drawing.h"
@@ -117,6 +120,12 @@ void WriteResults(const fs::path& results, const ReportContext& context, Analysi
     // Other analyses add their drawings here, one line each, to be listed by the index page:
     //   drawings.push_back({names.Take("modi"), "Modi di vibrare", [&](std::ostream& o) {...}});
     AddSeismicDrawings(analysis, names, drawings);
+    for (const FamilyEnvelope& e : analysis.envelopes) {
+        const std::string family(model::LoadWord(analysis.frame.designFamilies[e.family].family));
+        drawings.push_back({names.Take("inviluppo_" + family),
+                            "Inviluppi delle combinazioni " + family,
+                            [&](std::ostream& o) { WriteEnvelopeDrawing(analysis, e, o); }});
+    }
     // One console line for all of them: a model may have dozens of combinations.
     console.Say("Scrittura di " + model::Counted(drawings.size(), "disegno", "disegni") + " e di " +
                 contract::ResultPath(contract::kDrawingIndex));
@@ -220,6 +229,14 @@ int Run(const fs::path& directory, const Console& console, const RunClock& clock
     console.Say("  Estremi delle sollecitazioni lungo le aste...");
     const std::vector<StateTable> tables =
         Tabulate(analysis, console.ProgressLines(work > kLongWork));
+    if (!analysis.frame.designFamilies.empty()) {
+        console.Say("  Inviluppi delle combinazioni della norma...");
+        const auto start = std::chrono::steady_clock::now();
+        analysis.envelopes = Envelopes(analysis);
+        analysis.record.timings.push_back(
+            {"inviluppi",
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
+    }
     if (!AllFinite(analysis, tables)) {
         console.Fail("i risultati contengono valori non finiti:\n"
                      "il modello e' numericamente mal condizionato.");

@@ -71,6 +71,58 @@ SLV_Y;Y;0,25;2,5;0,3;C;T1;1,5
 EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
                        "telaio.csv")
 
+# A portal frame with the kinds of action of the Italian code: self weight (G1), finishes (G2), an
+# office floor's live load (category B), snow and wind; the code's combinations and envelopes are
+# generated without a combination written by hand.
+PORTAL_NTC = """\
+UNITA
+forza;lunghezza
+kN;m
+NODI
+id;x;y
+1;0;0
+2;0;4
+3;6;4
+4;6;0
+MATERIALI
+id;E;nu;gamma
+1;3,1e7;0,2;25
+SEZIONI
+id;A;I;As
+1;0,12;0,0016;0,1
+2;0,18;0,0054;0,15
+ASTE
+id;nodo_i;nodo_j;materiale;sezione
+1;1;2;1;1
+2;2;3;1;2
+3;4;3;1;1
+VINCOLI
+nodo;ux;uy;rz
+1;1;1;1
+4;1;1;1
+PESO_PROPRIO
+caso;fattore
+G1;1
+CARICHI_ASTE
+caso;asta;tipo;direzione;q_i
+G2;2;distribuito;Y;-12
+Qb;2;distribuito;Y;-9
+neve;2;distribuito;Y;-4,8
+CARICHI_NODALI
+caso;nodo;Fx
+vento;2;6
+vento;3;3
+CASI
+caso;tipo;categoria
+G1;G1
+G2;G2
+Qb;Q;B
+neve;Q;neve
+vento;Q;vento
+"""
+ENVELOPE_DRAWINGS = ["telaio_inviluppo_FREQUENTE.svg", "telaio_inviluppo_QUASI_PERMANENTE.svg",
+                     "telaio_inviluppo_RARA.svg", "telaio_inviluppo_SLU.svg"]
+
 
 # A portal with self weight asked for but no material weight: solved, with a warning of the
 # preprocessor that must reach risultati.txt although the launcher deletes preinput2.txt.
@@ -232,6 +284,23 @@ class SolverRunTest(unittest.TestCase):
             self.assert_same_text(folder, drawing, PLATFORM.wine, "sismica")
         index = self.read_result(folder, "telaio.html").decode()
         for name in seismic:
+            self.assertIn(f'<a href="{name}">', index)
+
+    def test_a_portal_frame_gets_the_code_combinations_and_their_envelopes(self):
+        folder = self.package(PORTAL_NTC)
+        screen, code = self.run_launcher(folder)
+        self.assertEqual(code, 0, screen)
+        self.assertIsNotNone(screen.find_row(SUCCESS), screen)
+        results = self.results(folder)
+        for name in ["Dati_RAM.txt", "risultati.csv", "risultati.txt", "telaio.html"]:
+            self.assertIn(name, results)
+        self.assert_same_text(folder, "risultati.csv", True, "portale_ntc")
+        self.assert_same_text(folder, "risultati.txt", PLATFORM.wine, "portale_ntc")
+        self.assert_same_text(folder, "telaio_inviluppo_SLU.svg", PLATFORM.wine, "portale_ntc")
+        # The envelopes' drawings are listed by the index page beside those of the cases.
+        index = self.read_result(folder, "telaio.html").decode()
+        for name in ENVELOPE_DRAWINGS + ["telaio_G1.svg", "telaio_vento.svg"]:
+            self.assertIn(name, results)
             self.assertIn(f'<a href="{name}">', index)
 
     def test_a_mechanism_is_named_and_leaves_no_results(self):

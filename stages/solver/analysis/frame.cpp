@@ -6,6 +6,7 @@
 
 #include "model/id_index.h"
 #include "model/member_length.h"
+#include "solver/analysis/combinations_ntc.h"
 #include "solver/analysis/mass_matrix.h"
 
 namespace orv::solver {
@@ -350,6 +351,7 @@ Frame BuildFrame(const model::Model& model, const model::UnknownNumbering& numbe
     }
     AddSelfWeights(model, frame, at);
     AddCombinations(model, frame, at);
+    AddDesignCombinations(model, frame);
     TakeNumbering(numbering, frame);
     frame.masses = LumpedMasses(model, frame);
     frame.spectra = model.spectra;

@@ -10,6 +10,7 @@
 
 #include "model/model.h"
 #include "model/unknown_numbering.h"
+#include "solver/analysis/design_family.h"
 #include "solver/analysis/span_load.h"
 #include "solver/analysis/timoshenko_member.h"
 
@@ -103,6 +104,8 @@ struct Frame {
     // model gives no masses.
     std::vector<std::array<double, 3>> masses;
     std::vector<model::ResponseSpectrum> spectra;
+    // The code's families of design combinations the model asks for.
+    std::vector<DesignFamily> designFamilies;
 
     // The 6 equation numbers (or kRestrained / kUndefined) of a member's end components.
     std::array<int, 6> MemberEquations(const FrameMember& m) const;

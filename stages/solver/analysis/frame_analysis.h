@@ -73,6 +73,8 @@ struct Analysis {
     SolveRecord record;
     // Modes and spectra; empty when the model gives no masses.
     SeismicResults seismic;
+    // Of each family of the code's design combinations (envelopes.h); empty without them.
+    std::vector<FamilyEnvelope> envelopes;
 
     // The span load of a member in a state (a combination's is the sum of its cases').
     SpanLoad LoadOn(std::size_t state, std::size_t member) const;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "model/design_actions.h"
 #include "model/load_words.h"
 #include "model/seismic_words.h"
 #include "solver/reports/text_columns.h"
@@ -186,6 +187,41 @@ void WriteSeismicData(const Model& m, const UnitNames& u, model::BlockWriter& ou
     }
 }
 
+// Only for a model that asks for the code's combinations: the kind of each case with the factors
+// the combinations use, and the families generated.
+void WriteCaseActions(const Model& m, const Frame& f, model::BlockWriter& out) {
+    if (f.designFamilies.empty()) {
+        return;
+    }
+    std::string& line = out.text();
+    out << "\nCASI (tipo di azione e coefficienti delle combinazioni della norma)\n          ";
+    for (const char* name :
+         {"tipo", "categoria", "psi0", "psi1", "psi2", "gamma_sfav", "gamma_fav"}) {
+        Cell(line, name);
+    }
+    out << "   caso\n";
+    for (const model::CaseAction& a : m.caseActions) {
+        const std::string_view category = model::LoadWord(a.category);
+        out << "          ";
+        Cell(line, model::LoadWord(a.type));
+        Cell(line, category.empty() ? "-" : category);
+        for (const double factor :
+             {a.psi0, a.psi1, a.psi2, a.gammaUnfavourable, a.gammaFavourable}) {
+            Cell(line, Plain(factor));
+        }
+        out << "   \"" << a.loadCase << "\"\n";
+        out.Done();
+    }
+    out << "\nFAMIGLIE DI COMBINAZIONI DELLE NTC:";
+    const char* comma = " ";
+    for (const DesignFamily& family : f.designFamilies) {
+        out << comma << model::LoadWord(family.family);
+        comma = ", ";
+    }
+    out << (m.families.empty() ? "\n  (sezione COMBINAZIONI_NTC assente: tutte tranne la sismica)\n"
+                               : "\n");
+}
+
 } // namespace
 
 void WriteModelEcho(const ReportContext& context, const Frame& frame, model::BlockWriter& out) {
@@ -209,6 +245,7 @@ void WriteModelEcho(const ReportContext& context, const Frame& frame, model::Blo
         out << "\n";
     }
     WriteSeismicData(m, units, out);
+    WriteCaseActions(m, frame, out);
 }
 
 } // namespace orv::solver

@@ -13,9 +13,6 @@ namespace orv::solver {
 
 namespace {
 
-// Digits of the largest value of each kind in a table, as in the other tables of the report.
-constexpr int kSignificant = 5;
-
 // Participating masses in percent with two decimals, whatever the largest.
 const FixedFormat kPercent(100.0, kSignificant);
 

@@ -12,6 +12,8 @@
 namespace orv::solver {
 
 inline constexpr int kColumn = 14;
+// Digits of the largest value of each kind in a table; the others get as many decimals.
+inline constexpr int kSignificant = 5;
 
 // Right-aligned in a column; a text as wide as the column or wider gets one space before it.
 void Cell(std::string& out, std::string_view text);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "model/block_writer.h"
+#include "solver/analysis/combinations_ntc.h"
+#include "solver/reports/envelope_report.h"
 #include "solver/reports/model_echo.h"
 #include "solver/reports/reports.h"
 #include "solver/reports/seismic_report.h"
@@ -15,9 +17,6 @@
 namespace orv::solver {
 
 namespace {
-
-// Digits of the largest value of each kind in a table; the others get as many decimals.
-constexpr int kSignificant = 5;
 
 const char* const kConventions[] = {
     "CONVENZIONI",
@@ -240,10 +239,15 @@ void WriteTextReport(const ReportContext& context, const Analysis& analysis,
     }
     WriteModelEcho(context, f, out);
     const UnitNames units = UnitsOf(context.model);
+    // The generated combinations are many on a large frame: risultati.csv and the drawings carry
+    // their results, their envelopes below.
     for (const StateTable& t : tables) {
-        WriteState(analysis, t, units, out);
+        if (!GeneratedCombination(f, t.state)) {
+            WriteState(analysis, t, units, out);
+        }
     }
     WriteSeismicText(analysis, units, out);
+    WriteEnvelopeText(analysis, units, out);
 }
 
 } // namespace orv::solver

@@ -39,6 +39,11 @@ Model SampleModel() {
         {"G1", 10, MemberLoadKind::kDistributed, LoadDirection::kGlobalX, 1, 1, 0}};
     m.selfWeights = {{"G1", 1.0}};
     m.combinations = {{"SLU", "G1", 1.3}, {"SLU", "Q \"vento\"\nriga", 1.5}};
+    m.caseActions = {
+        {"G1", ActionType::kG2, VariableCategory::kNone, 0.0, 0.0, 0.0, 1.3, 0.8},
+        {"Q \"vento\"\nriga", ActionType::kQ, VariableCategory::kSnowHigh, 0.1, 0.2, 0.3, 1.4, 0.1},
+        {"caff\xc3\xa8", ActionType::kP, VariableCategory::kNone, 0.0, 0.0, 0.0, 1.0, 0.9}};
+    m.families = {{CombinationFamily::kFrequent}, {CombinationFamily::kSeismic}};
     m.units = {{"kN", "m"}};
     return m;
 }
@@ -92,6 +97,20 @@ TEST(InputFile, MassesAndSpectraReadBackAsWrittenAndOnlyWhenGiven) {
     onlySpectra.spectra = SeismicSample().spectra;
     EXPECT_EQ(ReadBack(Written(onlySpectra, SampleUnknowns())).model, onlySpectra);
     EXPECT_EQ(Written(SampleModel(), SampleUnknowns()).find("masses"), std::string::npos);
+}
+
+// The files of models without design combinations stay as they were before such models existed.
+TEST(InputFile, DesignBlocksOnlyInModelsThatAskForThem) {
+    Model plain = SampleModel();
+    plain.caseActions.clear();
+    plain.families.clear();
+    const std::string text = Written(plain, SampleUnknowns());
+    EXPECT_EQ(text.find("case_actions"), std::string::npos);
+    EXPECT_EQ(text.find("families"), std::string::npos);
+    EXPECT_EQ(ReadBack(text).model, plain);
+    Model familiesOnly = SampleModel();
+    familiesOnly.caseActions.clear();
+    EXPECT_EQ(ReadBack(Written(familiesOnly, SampleUnknowns())).model, familiesOnly);
 }
 
 TEST(InputFile, NumbersReadBackBitForBit) {
@@ -198,8 +217,8 @@ TEST(InputFile, RefusalsSayWhy) {
         {Sealed(good.substr(0, good.find("members"))),
          "riga 12: atteso \"members\", trovato \"checksum\""},
         {"ORVANDIS-INPUT", "troncato: manca versione dopo la riga 1"},
-        {Sealed(Unsealed(good) + "altro\n"), "riga 48: atteso \"checksum\", trovato \"altro\""},
-        {Sealed(good), "riga 49: testo dopo il checksum"},
+        {Sealed(Unsealed(good) + "altro\n"), "riga 55: atteso \"checksum\", trovato \"altro\""},
+        {Sealed(good), "riga 56: testo dopo il checksum"},
         {Sealed("ORVANDIS-INPUT 3\nsource \"x\"\ndialect \";\" \",\"\nnodes 1\n1 0,5 0\n"),
          "riga 5: x non e' un numero: \"0,5\""},
         {Sealed("ORVANDIS-INPUT 3\nsource \"x\"\ndialect \";\" \",\"\nnodes 99999999\n1 0 0\n"),
@@ -253,17 +272,17 @@ TEST(InputFile, ChangedFilesAndBrokenNumberingsAreRefused) {
     };
     const Case cases[] = {
         {"count far too large", Resealed(good, "unknowns 5\n", "unknowns 2147483647\n"),
-         "input.dat, riga 39: numero di incognite 2147483647 oltre tre per nodo (3 nodi)"},
+         "input.dat, riga 46: numero di incognite 2147483647 oltre tre per nodo (3 nodi)"},
         {"count too large for the nodes", Resealed(good, "unknowns 5\n", "unknowns 1005\n"),
-         "input.dat, riga 39: numero di incognite 1005 oltre tre per nodo (3 nodi)"},
+         "input.dat, riga 46: numero di incognite 1005 oltre tre per nodo (3 nodi)"},
         {"count one too large", Resealed(good, "unknowns 5\n", "unknowns 6\n"),
-         "input.dat, riga 39: nessuna incognita ha il numero 5 (le 6 incognite vanno da 0 a 5)"},
+         "input.dat, riga 46: nessuna incognita ha il numero 5 (le 6 incognite vanno da 0 a 5)"},
         {"a gap", Resealed(good, "\n3 4 -2\n", "\n3 -2 -2\n"),
-         "input.dat, riga 39: nessuna incognita ha il numero 4 (le 5 incognite vanno da 0 a 4)"},
+         "input.dat, riga 46: nessuna incognita ha il numero 4 (le 5 incognite vanno da 0 a 4)"},
         {"a number repeated", Resealed(good, "\n3 4 -2\n", "\n3 3 -2\n"),
-         "input.dat, riga 42: incognita 3 numerata due volte"},
+         "input.dat, riga 49: incognita 3 numerata due volte"},
         {"a number outside the count", Resealed(good, "\n3 4 -2\n", "\n3 5 -2\n"),
-         "input.dat, riga 42: numero di incognita non valido: \"5\""},
+         "input.dat, riga 49: numero di incognita non valido: \"5\""},
         {"a changed digit, checksum kept", changedDigit, std::string(kWrongChecksum)},
         {"a valid numbering swapped, checksum kept", swapped, std::string(kWrongChecksum)},
         {"a change that breaks the reading, checksum kept", longer, std::string(kWrongChecksum)},

@@ -73,6 +73,31 @@ TEST_F(PreprocessorTest, ASoundModelGivesTheThreeFiles) {
     EXPECT_FALSE(Exists(fs::path("RISULTATI") / "input.dat.parziale"));
 }
 
+TEST_F(PreprocessorTest, TheKindsOfActionAreEchoedAndHandedToTheSolver) {
+    Put("portale.csv", kModel + "CASI\ncaso;tipo;categoria;psi2\nvento;Q;vento;0,1\n"
+                                "COMBINAZIONI_NTC\ntipo\nRARA\n");
+    EXPECT_EQ(Run(), kModelReady) << Console();
+    // The report's lines end as the system ends them.
+    std::string report = Get(kModelReport);
+    std::erase(report, '\r');
+    EXPECT_NE(report.find("\nCASI (1)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("           Q       vento                      0.6"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\nCOMBINAZIONI_NTC: RARA\n"), std::string::npos) << report;
+    const model::InputFile input = [&] {
+        // Closed before the next run, which replaces the file.
+        std::ifstream in(directory_ / kInput, std::ios::binary);
+        return model::ReadInputFile(in);
+    }();
+    ASSERT_EQ(input.model.caseActions.size(), 1u);
+    EXPECT_EQ(input.model.caseActions[0].psi2, 0.1);
+    EXPECT_EQ(input.model.families.size(), 1u);
+    // Without the sections the report says nothing of them.
+    Put("portale.csv", kModel);
+    EXPECT_EQ(Run(), kModelReady) << Console();
+    EXPECT_EQ(Get(kModelReport).find("\nCASI ("), std::string::npos);
+}
+
 // The launcher deletes preinput2.txt after a successful run: the warnings travel in input.dat to
 // the solver's report, with the model file's size for its heading.
 TEST_F(PreprocessorTest, TheWarningsAndTheFilesSizeGoToTheSolver) {

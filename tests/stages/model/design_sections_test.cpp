@@ -1,0 +1,116 @@
+// The sections that ask for the code's design combinations: CASI and COMBINAZIONI_NTC read with
+// the code's factors where the row gives none, and every fault of them placed.
+#include "model/model_checks.h"
+#include "model/spreadsheet_reader.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace orv::model {
+namespace {
+
+// A column with three load cases, rows 19 to 21; CASI starts at row 22, its rows at 24.
+const std::string kLoaded = "NODI\nid;x;y\n1;0;0\n2;0;3\n"                               // 1-4
+                            "MATERIALI\nid;E;G\n1;210;80\n"                              // 5-7
+                            "SEZIONI\nid;A;I\n1;1;1\n"                                   // 8-10
+                            "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n"      // 11-13
+                            "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n"                          // 14-16
+                            "CARICHI_NODALI\ncaso;nodo;Fx;Fy\n"                          // 17-18
+                            "G;2;0;-10\nQ;2;0;-5\nW;2;3;0\n"                             // 19-21
+                            "CASI\n"                                                     // 22
+                            "caso;tipo;categoria;psi0;psi1;psi2;gamma_sfav;gamma_fav\n"; // 23
+
+std::string Faults(const std::string& text) {
+    FaultList faults("telaio.csv");
+    FaultList warnings("telaio.csv");
+    const SpreadsheetRead read = ReadSpreadsheet(text, "telaio.csv", faults);
+    CheckModel(read.model, read.places, faults, warnings);
+    std::string all;
+    for (const Fault& fault : faults.Kept()) {
+        all += faults.Format(fault) + "\n";
+    }
+    return all;
+}
+
+std::string Model(const std::string& cases, const std::string& after = "") {
+    return kLoaded + cases + after;
+}
+
+TEST(DesignSections, FactorsComeFromTheCategoryAndTheCodeUnlessGiven) {
+    FaultList faults("telaio.csv");
+    const SpreadsheetRead read =
+        ReadSpreadsheet(Model("G;G2;;;;;1,3;\nQ;Q;C;;0,4;;;\nW;Q;K;0,1;0,2;0,3;1,2;0,1\n",
+                              "COMBINAZIONI_NTC\ntipo\nslu\nQUASI_PERMANENTE\n"),
+                        "telaio.csv", faults);
+    ASSERT_TRUE(faults.Empty());
+    const std::vector<CaseAction> expected = {
+        {"G", ActionType::kG2, VariableCategory::kNone, 0.0, 0.0, 0.0, 1.3, 0.8},
+        {"Q", ActionType::kQ, VariableCategory::kC, 0.7, 0.4, 0.6, 1.5, 0.0},
+        {"W", ActionType::kQ, VariableCategory::kK, 0.1, 0.2, 0.3, 1.2, 0.1}};
+    EXPECT_EQ(read.model.caseActions, expected);
+    const std::vector<FamilyRequest> families = {{CombinationFamily::kUltimate},
+                                                 {CombinationFamily::kQuasiPermanent}};
+    EXPECT_EQ(read.model.families, families);
+}
+
+TEST(DesignSections, EachFaultIsPlaced) {
+    const std::string sound = "G;G1\nQ;Q;B\nW;Q;vento\n";
+    const struct {
+        std::string text;
+        std::string placeAndWords;
+    } cases[] = {
+        {Model("G;G1\nQ;Q;B\n"),
+         "riga 21, colonna 1: il caso \"W\" manca nella sezione CASI (riga 22)"},
+        {Model(sound + "Q;Q;A\n"), "riga 27, colonna 1: caso \"Q\" ripetuto (gia' alla riga 25)"},
+        {Model(sound + "S;Q;neve\n"), "riga 27, colonna 1: il caso \"S\" non ha carichi"},
+        {Model("G;G3\nQ;Q;B\nW;Q;vento\n"),
+         "riga 24, colonna 2: tipo: atteso uno fra \"G1\", \"G2\", \"P\", \"Q\", trovato \"G3\""},
+        {Model("G;G1\nQ;Q;Z\nW;Q;vento\n"),
+         "riga 25, colonna 3: categoria: atteso uno fra \"A\", \"B\""},
+        {Model("G;G1;A\nQ;Q;B\nW;Q;vento\n"),
+         "riga 24, colonna 3: categoria: la categoria vale solo per le azioni variabili"},
+        {Model("G;G1\nQ;Q;B;1,2\nW;Q;vento\n"),
+         "riga 25, colonna 4: psi0: atteso un coefficiente psi fra 0 e 1, trovato \"1,2\""},
+        {Model("G;G1\nQ;Q;B;;-0,1\nW;Q;vento\n"),
+         "riga 25, colonna 5: psi1: atteso un coefficiente psi fra 0 e 1"},
+        {Model("G;G1\nQ;Q;I;0,7;0,5\nW;Q;vento\n"),
+         "riga 25, colonna 3: categoria: con la categoria I vanno dati psi0, psi1 e psi2"},
+        {Model("G;G1\nQ;Q\nW;Q;vento\n"),
+         "riga 25, colonna 3: categoria: senza categoria vanno dati psi0, psi1 e psi2"},
+        {Model("G;G1;;0,5\nQ;Q;B\nW;Q;vento\n"),
+         "riga 24, colonna 4: psi0: i coefficienti psi valgono solo per le azioni variabili"},
+        {Model("G;G1;;;;;-1\nQ;Q;B\nW;Q;vento\n"),
+         "riga 24, colonna 7: gamma_sfav: atteso un numero maggiore o uguale a zero"},
+        {Model(sound, "COMBINAZIONI_NTC\ntipo\nSLU\nSLE\n"),
+         "riga 30, colonna 1: tipo: atteso uno fra \"SLU\", \"RARA\", \"FREQUENTE\", "
+         "\"QUASI_PERMANENTE\", \"SISMICA\", trovato \"SLE\""},
+        {Model(sound, "COMBINAZIONI_NTC\ntipo\nRARA\nrara\n"),
+         "riga 30, colonna 1: famiglia RARA ripetuta (gia' alla riga 29)"},
+        {Model(sound, "COMBINAZIONI_NTC\ntipo\nSISMICA\n"),
+         "riga 29, colonna 1: la combinazione SISMICA richiede l'analisi sismica (sezione "
+         "SPETTRO)"},
+        {Model("").substr(0, Model("").find("CASI")) + "COMBINAZIONI_NTC\ntipo\nSLU\n",
+         "riga 22: la sezione COMBINAZIONI_NTC richiede la sezione CASI"},
+    };
+    std::string many;
+    for (int k = 0; k < 65; ++k) {
+        many += 'C';
+        many += std::to_string(k);
+        many += ";G1\n";
+    }
+    for (const auto& c : cases) {
+        const std::string all = Faults(c.text);
+        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
+            << "expected: " << c.placeAndWords << "\ngot:\n"
+            << all;
+    }
+    EXPECT_NE(Faults(Model(sound + many))
+                  .find("riga 88, colonna 1: le combinazioni della norma "
+                        "si generano per al piu' 64 casi"),
+              std::string::npos);
+    EXPECT_EQ(Faults(Model(sound, "COMBINAZIONI_NTC\ntipo\nSLU\nFREQUENTE\n")), "");
+}
+
+} // namespace
+} // namespace orv::model
