@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "model/design_actions.h"
 #include "model/id_index.h"
 #include "model/number_text.h"
 
@@ -48,7 +49,7 @@ void CheckNodalMasses(const Model& model, const SourcePlaces& places, FaultList&
 
 void CheckSpectra(const Model& model, const SourcePlaces& places, FaultList& faults) {
     const SectionPlaces& p = places.spectra;
-    if (!model.spectra.empty() && model.massCases.empty() && model.nodalMasses.empty() &&
+    if (!model.spectra.empty() && SeismicMassCases(model).empty() && model.nodalMasses.empty() &&
         !places.massCases.rowsRefused && !places.nodalMasses.rowsRefused) {
         faults.Add(p.rows[0], 0,
                    "lo spettro \"" + Shown(model.spectra[0].name) +

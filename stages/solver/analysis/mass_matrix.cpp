@@ -3,6 +3,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "model/design_actions.h"
+
 namespace orv::solver {
 
 namespace {
@@ -33,7 +35,8 @@ std::vector<double> NodeWeights(const Frame& frame, const LoadCase& c) {
 } // namespace
 
 std::vector<std::array<double, 3>> LumpedMasses(const model::Model& model, const Frame& frame) {
-    if (model.massCases.empty() && model.nodalMasses.empty()) {
+    const std::vector<model::MassCase> massCases = model::SeismicMassCases(model);
+    if (massCases.empty() && model.nodalMasses.empty()) {
         return {};
     }
     const double g = model.spectra.empty() ? 9.81 : model.spectra.front().g;
@@ -42,7 +45,7 @@ std::vector<std::array<double, 3>> LumpedMasses(const model::Model& model, const
     for (const LoadCase& c : frame.cases) {
         cases.emplace(c.name, &c);
     }
-    for (const model::MassCase& mc : model.massCases) {
+    for (const model::MassCase& mc : massCases) {
         const auto found = cases.find(mc.loadCase);
         if (found == cases.end()) {
             throw ModelError("Masse: il caso \"" + mc.loadCase + "\" non esiste.");

@@ -45,6 +45,38 @@ TEST(MassMatrix, LoadsOfTheMassCasesBecomeMassesWhereTheyAct) {
     }
 }
 
+// Without MASSE the kinds of action give the masses: G1 + G2 + psi2 Q, prestress and a variable
+// action of psi2 0 left out; MASSE, when given, wins.
+TEST(MassMatrix, WithoutMassCasesTheQuasiPermanentLoadsBecomeMasses) {
+    using model::ActionType;
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 3).Member(1, 1, 2).Support(1, 1, 1, 1);
+    b.NodalLoad("G1", 2, 0.0, -10.0, 0.0);
+    b.NodalLoad("G2", 2, 0.0, -4.0, 0.0);
+    b.NodalLoad("P", 2, 0.0, -50.0, 0.0);
+    b.NodalLoad("Qb", 2, 0.0, -20.0, 0.0);
+    b.NodalLoad("vento", 2, 3.0, -100.0, 0.0);
+    model::Model m = b.model();
+    m.caseActions = {{"G1", ActionType::kG1},
+                     {"G2", ActionType::kG2},
+                     {"P", ActionType::kP},
+                     {"Qb", ActionType::kQ, model::VariableCategory::kB, 0.7, 0.5, 0.3},
+                     {"vento", ActionType::kQ, model::VariableCategory::kWind, 0.6, 0.2, 0.0}};
+    m.spectra = {{"S", model::SpectrumDirection::kHorizontal, 0.25, 2.5, 0.3,
+                  model::SoilCategory::kA, model::Topography::kT1, 1.0, 5.0, 10.0, 0}};
+    struct Case {
+        std::vector<model::MassCase> massCases;
+        double expected;
+    };
+    for (const Case& c : {Case{{}, (10.0 + 4.0 + 0.3 * 20.0) / 10.0}, Case{{{"P", 1.0}}, 5.0}}) {
+        m.massCases = c.massCases;
+        const Frame f = BuildFrame(m, model::NumberUnknowns(m));
+        ASSERT_EQ(f.masses.size(), 2u);
+        EXPECT_NEAR(f.masses[1][kUx], c.expected, 1e-12);
+        EXPECT_NEAR(f.masses[1][kUy], c.expected, 1e-12);
+    }
+}
+
 TEST(MassMatrix, UpwardLoadsGivingANegativeMassAreRefused) {
     ModelBuilder b;
     b.Node(1, 0, 0).Node(2, 0, 3).Member(1, 1, 2).Support(1, 1, 1, 1);
