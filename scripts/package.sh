@@ -11,7 +11,7 @@ LINUX_BUILD=${1:-build}
 WINDOWS_BUILD=${2:-build-win}
 DIST=out/dist
 
-bash scripts/install-missing.sh cmake g++ googletest g++-mingw-w64-x86-64 libeigen3-dev \
+bash scripts/install-missing.sh cmake g++ googletest g++-mingw-w64-x86-64 libeigen3-dev libspectra-dev \
     python3 pandoc weasyprint fonts-dejavu-core dpkg-dev
 
 # A folder configured already keeps its settings (the test command's: optimised and without

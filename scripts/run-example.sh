@@ -11,7 +11,7 @@ echo "Preparazione dei programmi e del manuale: la prima volta richiede alcuni m
 echo "successive pochi secondi."
 
 # The package folder holds the manual, as its LEGGIMI.txt says: the tools that build it too.
-bash scripts/install-missing.sh cmake g++ googletest libeigen3-dev python3 pandoc weasyprint \
+bash scripts/install-missing.sh cmake g++ googletest libeigen3-dev libspectra-dev python3 pandoc weasyprint \
     fonts-dejavu-core
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_MANUAL=ON

@@ -112,4 +112,19 @@ PartialFactors DefaultGamma(ActionType type) {
     return {1.3, 1.0};
 }
 
+std::vector<MassCase> SeismicMassCases(const Model& model) {
+    if (!model.massCases.empty() || model.spectra.empty()) {
+        return model.massCases;
+    }
+    std::vector<MassCase> cases;
+    for (const CaseAction& a : model.caseActions) {
+        if (a.type == ActionType::kG1 || a.type == ActionType::kG2) {
+            cases.push_back({a.loadCase, 1.0});
+        } else if (a.type == ActionType::kQ && a.psi2 > 0.0) {
+            cases.push_back({a.loadCase, a.psi2});
+        }
+    }
+    return cases;
+}
+
 } // namespace orv::model

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "model/model.h"
 
@@ -45,5 +46,10 @@ struct PartialFactors {
 
 // The code's partial factors of an action type (G2 not fully defined).
 PartialFactors DefaultGamma(ActionType type);
+
+// The cases whose vertical loads become the seismic masses: those of MASSE when given, otherwise
+// for a model with a spectrum and CASI the code's G1 + G2 + sum psi2j Qkj (section 3.2.4): G1 and
+// G2 at 1, each Q at its psi2. A model without a spectrum has no masses from CASI alone.
+std::vector<MassCase> SeismicMassCases(const Model& model);
 
 } // namespace orv::model

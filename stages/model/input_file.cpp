@@ -14,6 +14,7 @@
 #include "model/faults.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
+#include "model/seismic_words.h"
 
 namespace orv::model {
 namespace {
@@ -646,6 +647,23 @@ void WriteInputFile(const Model& model, const UnknownNumbering& unknowns, std::o
         w.Text(warning).End();
     }
     WriteThermalAndStability(model, w);
+    // Written only for a model that has them, so that the file of any other stays as it was.
+    if (!model.massCases.empty() || !model.nodalMasses.empty() || !model.spectra.empty()) {
+        w.Heading("masses", model.massCases.size());
+        for (const MassCase& c : model.massCases) {
+            w.Text(c.loadCase).Number(c.factor).End();
+        }
+        w.Heading("nodal_masses", model.nodalMasses.size());
+        for (const NodalMass& n : model.nodalMasses) {
+            w.Int(n.node).Number(n.m).Number(n.J).End();
+        }
+        w.Heading("spectra", model.spectra.size());
+        for (const ResponseSpectrum& s : model.spectra) {
+            w.Text(s.name).Word(LoadWord(s.direction)).Number(s.ag).Number(s.F0).Number(s.TcStar);
+            w.Word(LoadWord(s.soil)).Word(LoadWord(s.topography)).Number(s.q).Number(s.damping);
+            w.Number(s.g).Int(s.modes).End();
+        }
+    }
     w.Word("end").End();
     w.Seal();
 }
@@ -732,6 +750,31 @@ InputFile ReadInputFile(std::istream& in) {
         r.Int("dimensione del modello", 0, std::numeric_limits<long long>::max()));
     ReadItems(r, "warnings", file.notes.warnings, [&r] { return r.Text("avviso"); });
     ReadThermalAndStability(r, m);
+    if (r.NextIs("masses")) {
+        ReadItems(r, "masses", m.massCases, [&r] {
+            return MassCase{r.Text("caso"), r.Number("fattore")};
+        });
+        ReadItems(r, "nodal_masses", m.nodalMasses, [&r] {
+            return NodalMass{r.Id("nodo"), r.Number("m"), r.Number("J")};
+        });
+        ReadItems(r, "spectra", m.spectra, [&r] {
+            ResponseSpectrum s;
+            s.name = r.Text("nome dello spettro");
+            s.direction = ReadLoadWord(r, "direzione", kSpectrumDirections,
+                                       "direzione dello spettro non valida");
+            s.ag = r.Number("ag");
+            s.F0 = r.Number("F0");
+            s.TcStar = r.Number("Tc");
+            s.soil = ReadLoadWord(r, "suolo", kSoilCategories, "categoria di suolo non valida");
+            s.topography =
+                ReadLoadWord(r, "topografia", kTopographies, "categoria topografica non valida");
+            s.q = r.Number("q");
+            s.damping = r.Number("smorzamento");
+            s.g = r.Number("g");
+            s.modes = static_cast<int>(r.Int("modi", 0, std::numeric_limits<int>::max()));
+            return s;
+        });
+    }
     r.Expect("end");
     r.Expect(kSealWord);
     r.Word("il valore del checksum"); // checked with the whole file above

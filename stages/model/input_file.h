@@ -42,6 +42,10 @@
 //   units <n>               then n lines: "<force>" "<length>"       (UNITA, at most one)
 //   source_bytes <size>     the size of the model file, for the report's heading
 //   warnings <n>            then n lines: "<warning>"   (the preprocessor's, as it showed them)
+//   masses <n>              then n lines: "<case>" factor     (this block and the next two
+//   nodal_masses <n>        then n lines: node m J             only for a model with any of
+//   spectra <n>             then n lines: "<name>" direction    them)
+//                                 ag F0 Tc soil topography q damping g modes
 //   end
 //   checksum <crc32>
 //

@@ -233,6 +233,50 @@ struct StabilityRequest {
     friend bool operator==(const StabilityRequest&, const StabilityRequest&) = default;
 };
 
+// The vertical loads of a case, taken as weights: divided by g and times the factor, they become
+// masses where they act.
+struct MassCase {
+    std::string loadCase;
+    double factor = 0.0;
+
+    friend bool operator==(const MassCase&, const MassCase&) = default;
+};
+
+// Mass added at a node, in X and Y alike, and rotational inertia.
+struct NodalMass {
+    int node = 0;
+    double m = 0.0;
+    double J = 0.0;
+
+    friend bool operator==(const NodalMass&, const NodalMass&) = default;
+};
+
+enum class SpectrumDirection {
+    kHorizontal, // "X"
+    kVertical,   // "Y"
+};
+
+enum class SoilCategory { kA, kB, kC, kD, kE };
+
+enum class Topography { kT1, kT2, kT3, kT4 };
+
+// A design response spectrum of the Italian code and the ground motion it stands for.
+struct ResponseSpectrum {
+    std::string name;
+    SpectrumDirection direction = SpectrumDirection::kHorizontal;
+    double ag = 0.0;     // peak ground acceleration, as a fraction of g
+    double F0 = 0.0;     // amplification of the plateau
+    double TcStar = 0.0; // seconds
+    SoilCategory soil = SoilCategory::kA;
+    Topography topography = Topography::kT1;
+    double q = 1.0;       // behaviour factor; 1 is the elastic spectrum
+    double damping = 5.0; // percent of critical
+    double g = 9.81;      // the acceleration of gravity in the model's units
+    int modes = 0;        // most modes to combine; 0 when not limited
+
+    friend bool operator==(const ResponseSpectrum&, const ResponseSpectrum&) = default;
+};
+
 struct Model {
     std::string sourceFile;
     SpreadsheetDialect dialect;
@@ -262,6 +306,9 @@ struct Model {
 
     std::vector<ThermalLoad> thermalLoads;
     std::vector<StabilityRequest> stability;
+    std::vector<MassCase> massCases;
+    std::vector<NodalMass> nodalMasses;
+    std::vector<ResponseSpectrum> spectra;
 
     friend bool operator==(const Model&, const Model&) = default;
 };

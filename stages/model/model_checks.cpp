@@ -13,6 +13,7 @@
 #include "model/id_index.h"
 #include "model/member_length.h"
 #include "model/number_text.h"
+#include "model/seismic_checks.h"
 #include "model/usable_magnitude.h"
 
 namespace orv::model {
@@ -564,6 +565,7 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
     CheckStabilityRequests(model, places, faults);
     CheckNodePlaces(model, places, warnings);
     CheckModuliAgainstLoads(model, places, nodes, warnings);
+    CheckSeismicInput(model, places, faults);
     if (!model.members.empty()) {
         CheckSupports(model, places, nodes, faults, warnings);
     }

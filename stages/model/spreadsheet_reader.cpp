@@ -16,6 +16,7 @@
 #include "model/design_actions.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
+#include "model/seismic_words.h"
 #include "model/usable_magnitude.h"
 
 namespace orv::model {
@@ -388,6 +389,38 @@ bool PointPlace(RowReader& row, std::size_t column, MemberLoad& load) {
     return true;
 }
 
+// The values a parameter of the code may take: from `low` (excluded when `lowOpen`) to `high`;
+// an empty cell gives `whenEmpty` when `optional`.
+struct Range {
+    double low;
+    double high;
+    bool lowOpen;
+    bool optional = false;
+    double whenEmpty = 0.0;
+};
+
+template <auto field, Range range, typename Item>
+bool Within(RowReader& row, std::size_t column, Item& item) {
+    const std::optional<double> whenEmpty =
+        range.optional ? std::optional(range.whenEmpty) : std::nullopt;
+    const double value = row.Number(column, Bound::kAny, whenEmpty);
+    if (row.Filled(column) &&
+        (value < range.low || (range.lowOpen && value == range.low) || value > range.high)) {
+        row.Fault(column, std::string("atteso un numero ") +
+                              (range.lowOpen ? "maggiore di " : "da ") + FormatNumber(range.low) +
+                              (range.lowOpen ? " e non oltre " : " a ") + FormatNumber(range.high) +
+                              ", trovato \"" + Shown(row.Cell(column)) + "\"");
+    }
+    item.*field = value;
+    return true;
+}
+
+// The most modes a spectrum combines: a positive whole number, or empty for no limit.
+bool ModeLimit(RowReader& row, std::size_t column, ResponseSpectrum& spectrum) {
+    spectrum.modes = row.Filled(column) ? row.Id(column).value_or(0) : 0;
+    return true;
+}
+
 // The columns of CASI, by their place in its table.
 enum CaseColumn : std::size_t {
     kCaseName,
@@ -590,6 +623,32 @@ const std::vector<SectionLayout>& Sections() {
             {{"nome", kRequired, cell::Name<&CombinationTerm::combination>},
              {"caso", kRequired, cell::Name<&CombinationTerm::loadCase>},
              {"coefficiente", kRequired, Number<&CombinationTerm::coefficient, Bound::kAny>}}),
+        SectionOf<&Model::massCases>(
+            "MASSE", kOptionalSection, &SourcePlaces::massCases,
+            {{"caso", kRequired, cell::Name<&MassCase::loadCase>},
+             {"fattore", kRequired, Number<&MassCase::factor, Bound::kNotNegative>}}),
+        SectionOf<&Model::nodalMasses>(
+            "MASSE_NODALI", kOptionalSection, &SourcePlaces::nodalMasses,
+            {{"nodo", kRequired, Id<&NodalMass::node>},
+             {"m", kRequired, Number<&NodalMass::m, Bound::kNotNegative>},
+             {"J", kOptional, NumberOrZero<&NodalMass::J, Bound::kNotNegative>}}),
+        SectionOf<&Model::spectra>(
+            "SPETTRO", kOptionalSection, &SourcePlaces::spectra,
+            {{"nome", kRequired, cell::Name<&ResponseSpectrum::name>},
+             {"direzione", kRequired,
+              cell::OneOf<&ResponseSpectrum::direction, kSpectrumDirections>},
+             {"ag", kRequired, cell::Within<&ResponseSpectrum::ag, cell::Range{0.0, 1.0, true}>},
+             {"F0", kRequired, cell::Within<&ResponseSpectrum::F0, cell::Range{1.0, 5.0, false}>},
+             {"Tc", kRequired,
+              cell::Within<&ResponseSpectrum::TcStar, cell::Range{0.0, 2.0, true}>},
+             {"suolo", kRequired, cell::OneOf<&ResponseSpectrum::soil, kSoilCategories>},
+             {"topografia", kRequired, cell::OneOf<&ResponseSpectrum::topography, kTopographies>},
+             {"q", kRequired, cell::Within<&ResponseSpectrum::q, cell::Range{1.0, 10.0, false}>},
+             {"smorzamento", kOptional,
+              cell::Within<&ResponseSpectrum::damping, cell::Range{0.0, 30.0, true, true, 5.0}>},
+             {"g", kOptional,
+              cell::Within<&ResponseSpectrum::g, cell::Range{0.0, 1e6, true, true, 9.81}>},
+             {"modi", kOptional, cell::ModeLimit}}),
         SectionOf<&Model::caseActions>(
             "CASI", kOptionalSection, &SourcePlaces::caseActions,
             {{"caso", kRequired, cell::Name<&CaseAction::loadCase>},

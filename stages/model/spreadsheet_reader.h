@@ -2,10 +2,10 @@
 // into a Model, every fault of the text placed at its row and column.
 //
 // A section starts with a row whose first cell is its name (NODI, MATERIALI, SEZIONI, ASTE,
-// VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI, CASI,
-// COMBINAZIONI_NTC, UNITA, CARICHI_TERMICI, STABILITA); the
-// next row names its columns, in any order and case; data rows follow up to the next section.
-// Rows whose first cell begins with "#" are comments; rows of empty cells are skipped.
+// VINCOLI, MOLLE, CEDIMENTI, CARICHI_NODALI, CARICHI_ASTE, PESO_PROPRIO, COMBINAZIONI, MASSE,
+// MASSE_NODALI, SPETTRO, CASI, COMBINAZIONI_NTC, UNITA, CARICHI_TERMICI, STABILITA); the next
+// row names its columns, in any order and case; data rows follow up to the next section. Rows
+// whose first cell begins with "#" are comments; rows of empty cells are skipped.
 //
 //   NODI            id, x, y
 //   MATERIALI       id, E, G or nu, gamma (optional; weight per unit volume),
@@ -22,6 +22,11 @@
 //                   q_j (empty: q_i), a
 //   PESO_PROPRIO    caso, fattore
 //   COMBINAZIONI    nome, caso, coefficiente
+//   MASSE           caso, fattore (the case's vertical loads as weights become masses)
+//   MASSE_NODALI    nodo, m, J (optional; rotational inertia)
+//   SPETTRO         nome, direzione (X | Y), ag (fraction of g), F0, Tc (TC* in s), suolo (A-E),
+//                   topografia (T1-T4), q, smorzamento (% of critical, 5 if absent),
+//                   g (in the model's units, 9.81 if absent), modi (optional; most modes)
 //   CASI            caso, tipo (G1 | G2 | P | Q), categoria (for Q: A ... K, vento, neve,
 //                   neve_alta, temperatura), psi0, psi1, psi2, gamma_sfav, gamma_fav (optional:
 //                   the category's psi and the code's partial factors)
@@ -78,6 +83,7 @@ struct SourcePlaces {
     SectionPlaces nodes, materials, sections, members, restraints, springs, settlements, nodalLoads,
         memberLoads, selfWeights, combinations, caseActions, families, units, thermalLoads,
         stability;
+    SectionPlaces massCases, nodalMasses, spectra;
 };
 
 struct SpreadsheetRead {

@@ -11,6 +11,7 @@
 #include "model/design_actions.h"
 #include "model/load_words.h"
 #include "model/number_text.h"
+#include "model/seismic_words.h"
 
 namespace orv::preproc {
 namespace {
@@ -240,6 +241,40 @@ void WriteLoads(const Model& m, BlockWriter& writer) {
     }
 }
 
+// Only for a model that has masses or spectra: the report of any other stays as it was.
+void WriteSeismicInput(const Model& m, BlockWriter& writer) {
+    if (m.massCases.empty() && m.nodalMasses.empty() && m.spectra.empty()) {
+        return;
+    }
+    Table t(writer);
+    Heading(writer, "MASSE", m.massCases.size(), {{"fattore", kNum}, {"  caso", 6}});
+    for (const MassCase& c : m.massCases) {
+        t.Number(c.factor).Text(c.loadCase).End();
+    }
+    Heading(writer, "MASSE_NODALI", m.nodalMasses.size(),
+            {{"nodo", kId}, {"m", kNum}, {"J", kNum}});
+    for (const NodalMass& n : m.nodalMasses) {
+        t.Int(n.node).Number(n.m).Number(n.J).End();
+    }
+    Heading(writer, "SPETTRO", m.spectra.size(),
+            {{"direzione", kFlag},
+             {"ag", kNum},
+             {"F0", kNum},
+             {"Tc", kNum},
+             {"suolo", kFlag},
+             {"topografia", kFlag},
+             {"q", kNum},
+             {"smorzamento", kNum},
+             {"g", kNum},
+             {"modi", kId},
+             {"  nome", 6}});
+    for (const ResponseSpectrum& s : m.spectra) {
+        t.Cell(LoadWord(s.direction), kFlag).Number(s.ag).Number(s.F0).Number(s.TcStar);
+        t.Cell(LoadWord(s.soil), kFlag).Cell(LoadWord(s.topography), kFlag).Number(s.q);
+        t.Number(s.damping).Number(s.g).Int(s.modes).Text(s.name).End();
+    }
+}
+
 // Only for a model that asks for the code's combinations: the others' reports stay as they were.
 void WriteCaseActions(const Model& m, BlockWriter& writer) {
     if (m.caseActions.empty() && m.families.empty()) {
@@ -317,6 +352,7 @@ void WriteModelReport(const Model& m, std::ostream& stream) {
     WriteStructure(m, writer);
     WriteSupports(m, writer);
     WriteLoads(m, writer);
+    WriteSeismicInput(m, writer);
     WriteCaseActions(m, writer);
     WriteThermalAndStability(m, writer);
 }

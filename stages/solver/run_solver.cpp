@@ -25,6 +25,7 @@
 #include "solver/reports/envelope_drawing.h"
 #include "solver/reports/report_tables.h"
 #include "solver/reports/reports.h"
+#include "solver/reports/seismic_drawing.h"
 #include "solver/reports/stability_report.h"
 
 namespace orv::solver {
@@ -127,6 +128,7 @@ void WriteResults(const fs::path& results, const ReportContext& context, Analysi
     AddBucklingDrawings(analysis, names, drawings);
     // Other analyses add their drawings here, one line each, to be listed by the index page:
     //   drawings.push_back({names.Take("modi"), "Modi di vibrare", [&](std::ostream& o) {...}});
+    AddSeismicDrawings(analysis, names, drawings);
     for (const FamilyEnvelope& e : analysis.envelopes) {
         const std::string family(model::LoadWord(analysis.frame.designFamilies[e.family].family));
         drawings.push_back({names.Take("inviluppo_" + family),
@@ -233,6 +235,9 @@ int Run(const fs::path& directory, const Console& console, const RunClock& clock
     } catch (const ModelError& e) {
         console.Fail(e.what());
         return kNotSolved;
+    }
+    for (const std::string& warning : analysis.seismic.warnings) {
+        console.Say("  ATTENZIONE: " + warning);
     }
     const SolveRecord& r = analysis.record;
     console.Say("  Matrice: " + std::to_string(r.stiffnessNonZeros) +

@@ -55,6 +55,22 @@ caso;nodo;Fx;Fy;Mz
 G;2;0;-10;0
 """
 
+# The bundled example's cases as masses, and a horizontal and a vertical design spectrum.
+SEISMIC_SECTIONS = """\
+;;;;;;
+MASSE;;;;;;
+caso;fattore;;;;;
+G;1;;;;;
+Q;0,3;;;;;
+;;;;;;
+SPETTRO;;;;;;
+nome;direzione;ag;F0;Tc;suolo;topografia;q
+SLV_X;X;0,25;2,5;0,3;C;T1;3,9
+SLV_Y;Y;0,25;2,5;0,3;C;T1;1,5
+"""
+EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                       "telaio.csv")
+
 # A portal frame with the kinds of action of the Italian code: self weight (G1), finishes (G2), an
 # office floor's live load (category B), snow and wind; the code's combinations and envelopes are
 # generated without a combination written by hand.
@@ -300,6 +316,24 @@ class SolverRunTest(unittest.TestCase):
         self.assertIn("\nREAZIONI VINCOLARI (Rx, Ry: kN; Mz: kN*m)\n", report)
         table = self.read_result(folder, "risultati.csv").decode().replace("\r\n", "\n")
         self.assertTrue(table.startswith("UNITA\nforza;lunghezza\nkN;m\n\nSPOSTAMENTI\n"), table)
+
+    def test_the_example_with_masses_and_spectra_gives_its_modes_and_drawings(self):
+        with open(EXAMPLE, newline="") as f:
+            folder = self.package(f.read() + SEISMIC_SECTIONS)
+        screen, code = self.run_launcher(folder)
+        self.assertEqual(code, 0, screen)
+        self.assertIsNotNone(screen.find_row(SUCCESS), screen)
+        seismic = ["telaio_modi.svg", "telaio_spettro_SLV_X.svg", "telaio_spettro_SLV_Y.svg"]
+        self.assertEqual(self.results(folder),
+                         sorted(["Dati_RAM.txt", "risultati.csv", "risultati.txt"] + DRAWINGS +
+                                seismic))
+        self.assert_same_text(folder, "risultati.csv", True, "sismica")
+        self.assert_same_text(folder, "risultati.txt", PLATFORM.wine, "sismica")
+        for drawing in seismic[:2]:
+            self.assert_same_text(folder, drawing, PLATFORM.wine, "sismica")
+        index = self.read_result(folder, "telaio.html").decode()
+        for name in seismic:
+            self.assertIn(f'<a href="{name}">', index)
 
     def test_a_portal_frame_gets_the_code_combinations_and_their_envelopes(self):
         folder = self.package(PORTAL_NTC)

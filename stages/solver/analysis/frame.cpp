@@ -7,6 +7,7 @@
 #include "model/id_index.h"
 #include "model/member_length.h"
 #include "solver/analysis/combinations_ntc.h"
+#include "solver/analysis/mass_matrix.h"
 
 namespace orv::solver {
 
@@ -387,6 +388,8 @@ Frame BuildFrame(const model::Model& model, const model::UnknownNumbering& numbe
     AddCombinations(model, frame, at);
     AddDesignCombinations(model, frame);
     TakeNumbering(numbering, frame);
+    frame.masses = LumpedMasses(model, frame);
+    frame.spectra = model.spectra;
     return frame;
 }
 

@@ -100,6 +100,10 @@ struct Frame {
     std::vector<Combination> combinations;
     int unknowns = 0;
     model::SpreadsheetDialect dialect;
+    // Lumped mass of each node along X, along Y and about Z (mass_matrix.h); empty when the
+    // model gives no masses.
+    std::vector<std::array<double, 3>> masses;
+    std::vector<model::ResponseSpectrum> spectra;
     // The code's families of design combinations the model asks for.
     std::vector<DesignFamily> designFamilies;
 

@@ -370,6 +370,31 @@ LoadState CombinationState(const Analysis& analysis, const Combination& comb, co
     return state;
 }
 
+// The results of a mode's shape taken as displacements, under the inertia forces
+// omega^2 M phi that hold it.
+LoadState ShapeState(const Frame& f, const Eigen::VectorXd& shape, double omega2) {
+    LoadCase inertia;
+    inertia.span.resize(f.members.size());
+    LoadState state;
+    state.displacements.assign(f.nodes.size(), {0.0, 0.0, 0.0});
+    for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+        NodeLoad load{static_cast<int>(n), {0.0, 0.0, 0.0}};
+        for (int c = 0; c < 3; ++c) {
+            const int e = f.nodes[n].equation[c];
+            if (e >= 0) {
+                state.displacements[n][c] = shape(e);
+                load.value[c] = omega2 * f.masses[n][c] * shape(e);
+            }
+        }
+        inertia.nodal.push_back(load);
+    }
+    const Progress quiet;
+    PercentCounter counter(quiet, 0);
+    std::size_t done = 0;
+    Recover(f, inertia, state, counter, done);
+    return state;
+}
+
 } // namespace
 
 // The length moments are divided by to compare with forces: moments are taken about the
@@ -422,6 +447,14 @@ Analysis Analyse(Frame frame, const Progress& progress) {
         progress.step("Soluzione dei casi di carico");
         solved = SolveCases(f, ldlt);
         watch.Lap("soluzione");
+        if (!f.masses.empty()) {
+            progress.step("Modi di vibrare e spettri di risposta");
+            analysis.seismic =
+                AnalyseSeismic(f, ldlt, [&f](const Eigen::VectorXd& shape, double omega2) {
+                    return ShapeState(f, shape, omega2);
+                });
+            watch.Lap("modi e spettri");
+        }
     }
 
     progress.step("Sollecitazioni delle aste e reazioni vincolari");

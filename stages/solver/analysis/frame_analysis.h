@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solver/analysis/frame.h"
+#include "solver/analysis/seismic_analysis.h"
 #include "solver/analysis/stability_check.h"
 
 namespace orv::solver {
@@ -74,6 +75,8 @@ struct Analysis {
     // The cases, then the combinations, then the P-Delta analyses asked for.
     std::vector<LoadState> states;
     SolveRecord record;
+    // Modes and spectra; empty when the model gives no masses.
+    SeismicResults seismic;
     // Of each family of the code's design combinations (envelopes.h); empty without them.
     std::vector<FamilyEnvelope> envelopes;
     std::vector<StabilityCheck> stability;

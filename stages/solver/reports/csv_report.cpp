@@ -8,6 +8,7 @@
 #include "solver/reports/csv_writer.h"
 #include "solver/reports/envelope_report.h"
 #include "solver/reports/reports.h"
+#include "solver/reports/seismic_csv.h"
 
 namespace orv::solver {
 
@@ -40,6 +41,7 @@ void WriteCsvReport(const ReportContext& context, const Analysis& analysis,
             csv.End();
         }
     }
+    WriteSeismicDisplacementRows(analysis, csv);
     csv.Row({});
     csv.Row({"REAZIONI"});
     csv.Row({"caso", "nodo", "Rx", "Ry", "Mz"});
@@ -58,6 +60,7 @@ void WriteCsvReport(const ReportContext& context, const Analysis& analysis,
             }
         }
     }
+    WriteSeismicReactionRows(analysis, csv);
     csv.Row({});
     csv.Row({"SOLLECITAZIONI"});
     csv.Row({"caso", "asta", "N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
@@ -76,6 +79,7 @@ void WriteCsvReport(const ReportContext& context, const Analysis& analysis,
                 .End();
         }
     }
+    WriteSeismicMemberRows(analysis, csv);
     csv.Row({});
     csv.Row({"ESTREMI"});
     csv.Row({"caso", "asta", "N_max", "x_N_max", "N_min", "x_N_min", "T_max", "x_T_max", "T_min",
@@ -95,6 +99,7 @@ void WriteCsvReport(const ReportContext& context, const Analysis& analysis,
             csv.End();
         }
     }
+    WriteModeSections(analysis, csv);
     WriteEnvelopeCsv(analysis, csv);
 }
 

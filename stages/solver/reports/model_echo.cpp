@@ -6,6 +6,7 @@
 
 #include "model/design_actions.h"
 #include "model/load_words.h"
+#include "model/seismic_words.h"
 #include "solver/reports/text_columns.h"
 
 namespace orv::solver {
@@ -211,6 +212,39 @@ void WriteCase(const Model& m, const std::string& name, const UnitNames& u,
     out.Done();
 }
 
+// MASSE, MASSE_NODALI and SPETTRO, each only where given.
+void WriteSeismicData(const Model& m, const UnitNames& u, model::BlockWriter& out) {
+    if (!m.massCases.empty()) {
+        out << "\nMASSE (carichi verticali dei casi come pesi)\n";
+    }
+    for (const model::MassCase& c : m.massCases) {
+        out << "  caso \"" << c.loadCase << "\" per il fattore " << Plain(c.factor) << "\n";
+    }
+    std::string& line = out.text();
+    if (!m.nodalMasses.empty()) {
+        Table(out, "MASSE NODALI",
+              UnitNote(u, {{"m", Quantity::kMass}, {"J", Quantity::kMassMoment}}), {"m", "J"});
+    }
+    for (const model::NodalMass& n : m.nodalMasses) {
+        Id(line, n.node);
+        Distance(line, n.m);
+        Distance(line, n.J);
+        line += '\n';
+        out.Done();
+    }
+    if (!m.spectra.empty()) {
+        out << "\nSPETTRI DI PROGETTO " << UnitNote(u, {{"g", Quantity::kAcceleration}}) << "\n";
+    }
+    for (const model::ResponseSpectrum& r : m.spectra) {
+        out << "  \"" << r.name << "\": direzione " << model::LoadWord(r.direction)
+            << ", ag = " << Plain(r.ag) << " g, F0 = " << Plain(r.F0)
+            << ", TC* = " << Plain(r.TcStar) << " s, suolo " << model::LoadWord(r.soil)
+            << ", topografia " << model::LoadWord(r.topography) << ", q = " << Plain(r.q)
+            << ", smorzamento = " << Plain(r.damping) << " %, g = " << Plain(r.g)
+            << (r.modes == 0 ? std::string() : ", modi = " + std::to_string(r.modes)) << "\n";
+    }
+}
+
 // Only for a model that asks for the code's combinations: the kind of each case with the factors
 // the combinations use, and the families generated.
 void WriteCaseActions(const Model& m, const Frame& f, model::BlockWriter& out) {
@@ -268,6 +302,7 @@ void WriteModelEcho(const ReportContext& context, const Frame& frame, model::Blo
         }
         out << "\n";
     }
+    WriteSeismicData(m, units, out);
     WriteCaseActions(m, frame, out);
     if (!m.stability.empty()) {
         out << "\nSTABILITA (moltiplicatore critico richiesto; secondo ordine: anche l'analisi "

@@ -16,6 +16,8 @@ std::vector<std::string> RunWarnings(const ReportContext& context, const Analysi
     if (!condition.empty()) {
         warnings.push_back(condition);
     }
+    warnings.insert(warnings.end(), analysis.seismic.warnings.begin(),
+                    analysis.seismic.warnings.end());
     return warnings;
 }
 
@@ -52,6 +54,16 @@ std::string UnitOf(const UnitNames& units, Quantity quantity) {
         return "gradi C";
     case Quantity::kPerDegree:
         return "1/gradi C";
+    case Quantity::kMass:
+        return units.force + "*s^2/" + units.length;
+    case Quantity::kMassMoment:
+        return units.force + "*s^2*" + units.length;
+    case Quantity::kAcceleration:
+        return units.length + "/s^2";
+    case Quantity::kTime:
+        return "s";
+    case Quantity::kFrequency:
+        return "Hz";
     }
     return "";
 }
@@ -59,7 +71,8 @@ std::string UnitOf(const UnitNames& units, Quantity quantity) {
 // Units the model's UNITA does not choose.
 bool Fixed(Quantity quantity) {
     return quantity == Quantity::kRotation || quantity == Quantity::kTemperature ||
-           quantity == Quantity::kPerDegree;
+           quantity == Quantity::kPerDegree || quantity == Quantity::kTime ||
+           quantity == Quantity::kFrequency;
 }
 
 } // namespace

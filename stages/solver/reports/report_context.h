@@ -50,6 +50,11 @@ enum class Quantity {
     // Changes of temperature and the thermal expansion coefficient, whatever the model's UNITA.
     kTemperature,
     kPerDegree,
+    kMass,         // force * s^2 / length
+    kMassMoment,   // force * s^2 * length
+    kAcceleration, // length / s^2
+    kTime,         // s, whatever the model's units
+    kFrequency,    // Hz, whatever the model's units
 };
 
 // "(ux, uy: m; rz: rad)" for {{"ux, uy", kLength}, {"rz", kRotation}}; without the model's

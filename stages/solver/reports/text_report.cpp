@@ -11,6 +11,7 @@
 #include "solver/reports/envelope_report.h"
 #include "solver/reports/model_echo.h"
 #include "solver/reports/reports.h"
+#include "solver/reports/seismic_report.h"
 #include "solver/reports/text_columns.h"
 
 namespace orv::solver {
@@ -245,6 +246,7 @@ void WriteTextReport(const ReportContext& context, const Analysis& analysis,
             WriteState(analysis, t, units, out);
         }
     }
+    WriteSeismicText(analysis, units, out);
     WriteEnvelopeText(analysis, units, out);
 }
 

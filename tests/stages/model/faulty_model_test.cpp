@@ -219,8 +219,8 @@ TEST(FaultyModel, TextThatWouldBeMisreadGivesOneMessageSayingWhatToDo) {
         {Utf16(kSound, true, true), Replaced("%", "big endian", utf16)},
         {Utf16(kSound, false, false), Replaced("%", "little endian", utf16)},
         {Utf16(kSound, true, false), Replaced("%", "big endian", utf16)},
-        {Replaced("1;1;2;1;1", "1;1;2;1;1;;;;x;y;" + std::string(100000, ';')),
-         "telaio.csv, riga 13, colonna 9: cella oltre la colonna 8, che nessuna sezione ha: "
+        {Replaced("1;1;2;1;1", "1;1;2;1;1;;;;;;;x;y;" + std::string(100000, ';')),
+         "telaio.csv, riga 13, colonna 12: cella oltre la colonna 11, che nessuna sezione ha: "
          "trovato \"x\"\n"},
     };
     for (const FaultCase& c : cases) {

@@ -48,6 +48,18 @@ Model SampleModel() {
     return m;
 }
 
+// The sample with masses and spectra, every field away from its default.
+Model SeismicSample() {
+    Model m = SampleModel();
+    m.massCases = {{"G1", 1.0}, {"caff\xc3\xa8", 0.3}};
+    m.nodalMasses = {{7, 12.5, 0.75}};
+    m.spectra = {{"SLV \"x\"", SpectrumDirection::kHorizontal, 0.2617, 2.417, 0.335,
+                  SoilCategory::kD, Topography::kT3, 3.9, 7.5, 9806.65, 17},
+                 {"SLV v", SpectrumDirection::kVertical, 0.1, 2.2, 0.3, SoilCategory::kE,
+                  Topography::kT4, 1.5, 5.0, 9.81, 0}};
+    return m;
+}
+
 UnknownNumbering SampleUnknowns() {
     UnknownNumbering u;
     u.ofNode = {{kRestrained, kRestrained, kRestrained}, {0, 1, 2}, {3, 4, kNoStiffness}};
@@ -76,6 +88,15 @@ TEST(InputFile, ModelUnknownsAndNotesReadBackAsWritten) {
     EXPECT_EQ(file.model, SampleModel());
     EXPECT_EQ(file.unknowns, SampleUnknowns());
     EXPECT_EQ(file.notes, SampleNotes());
+}
+
+// The seismic block is written only for a model that has one: any other's file stays as it was.
+TEST(InputFile, MassesAndSpectraReadBackAsWrittenAndOnlyWhenGiven) {
+    EXPECT_EQ(ReadBack(Written(SeismicSample(), SampleUnknowns())).model, SeismicSample());
+    Model onlySpectra = SampleModel();
+    onlySpectra.spectra = SeismicSample().spectra;
+    EXPECT_EQ(ReadBack(Written(onlySpectra, SampleUnknowns())).model, onlySpectra);
+    EXPECT_EQ(Written(SampleModel(), SampleUnknowns()).find("masses"), std::string::npos);
 }
 
 // The files of models without design combinations stay as they were before such models existed.

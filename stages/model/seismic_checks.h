@@ -1,0 +1,13 @@
+// The checks of the seismic input: the cases whose loads become masses, the nodes that take
+// masses, and the spectra, which need masses to act on and one value of g for them all.
+#pragma once
+
+#include "model/faults.h"
+#include "model/model.h"
+#include "model/spreadsheet_reader.h"
+
+namespace orv::model {
+
+void CheckSeismicInput(const Model& model, const SourcePlaces& places, FaultList& faults);
+
+} // namespace orv::model
