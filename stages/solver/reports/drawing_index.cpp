@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "solver/reports/markup_text.h"
 #include "solver/reports/svg_drawing.h"
 
 namespace orv::solver {
@@ -11,29 +12,6 @@ namespace {
 
 // Long enough to tell combinations apart, short enough for any path.
 constexpr std::size_t kLongestStem = 60;
-
-std::string Html(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -74,21 +52,22 @@ std::vector<DrawingFile> StateDrawings(const ReportContext& context, const Analy
 void WriteDrawingIndex(const ReportContext& context, const std::vector<DrawingFile>& drawings,
                        std::ostream& out) {
     out << "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n"
-        << "<title>" << Html(context.model.sourceFile) << " - disegni</title>\n"
+        << "<title>" << MarkupText(context.model.sourceFile) << " - disegni</title>\n"
         << "<style>\nbody { font-family: sans-serif; margin: 1em; }\n"
         << "img { width: 100%; height: auto; border: 1px solid #ccc; }\n"
         << "@media print { section { page-break-before: always; } @page { size: A4 landscape; "
            "} }\n</style>\n</head>\n<body>\n"
-        << "<h1>" << ProgramName() << " - disegni di " << Html(context.model.sourceFile)
-        << "</h1>\n<p>Calcolo del " << Html(context.when) << ". Un disegno per ogni caso di "
+        << "<h1>" << ProgramName() << " - disegni di " << MarkupText(context.model.sourceFile)
+        << "</h1>\n<p>Calcolo del " << MarkupText(context.when) << ". Un disegno per ogni caso di "
         << "carico e combinazione; i valori completi sono in risultati.txt.</p>\n<ul>\n";
     for (const DrawingFile& d : drawings) {
-        out << "<li><a href=\"" << Html(d.file) << "\">" << Html(d.title) << "</a></li>\n";
+        out << "<li><a href=\"" << MarkupText(d.file) << "\">" << MarkupText(d.title)
+            << "</a></li>\n";
     }
     out << "</ul>\n";
     for (const DrawingFile& d : drawings) {
-        out << "<section>\n<h2><a href=\"" << Html(d.file) << "\">" << Html(d.title)
-            << "</a></h2>\n<img src=\"" << Html(d.file) << "\" alt=\"" << Html(d.title)
+        out << "<section>\n<h2><a href=\"" << MarkupText(d.file) << "\">" << MarkupText(d.title)
+            << "</a></h2>\n<img src=\"" << MarkupText(d.file) << "\" alt=\"" << MarkupText(d.title)
             << "\">\n</section>\n";
     }
     out << "</body>\n</html>\n";

@@ -7,6 +7,7 @@
 #include "model/block_writer.h"
 #include "model/design_actions.h"
 #include "solver/analysis/envelopes.h"
+#include "solver/reports/markup_text.h"
 #include "solver/reports/number_format.h"
 #include "solver/reports/svg_drawing.h"
 #include "solver/reports/svg_layout.h"
@@ -22,29 +23,6 @@ constexpr double kLabelSize = 10.0;
 const char* const kMaxColour = "#cc3333";
 const char* const kMinColour = "#3333cc";
 const char* const kKindNames[3] = {"sforzo normale N", "taglio T", "momento flettente M"};
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 // Model coordinates to pixels of one panel.
 class Panel {
@@ -169,7 +147,7 @@ void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double val
                 if (labels.Free(box)) {
                     labels.Take(box);
                     out << "<text x=\"" << Fixed1(left) << "\" y=\"" << Fixed1(py) << "\" fill=\""
-                        << colour << "\" font-size=\"10\">" << Escaped(text) << "</text>\n";
+                        << colour << "\" font-size=\"10\">" << MarkupText(text) << "</text>\n";
                     break;
                 }
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "solver/reports/markup_text.h"
 #include "solver/reports/number_format.h"
 #include "solver/reports/svg_drawing.h"
 
@@ -19,29 +20,6 @@ constexpr double kPanel = 420.0;
 constexpr double kMargin = 40.0;
 constexpr double kTitle = 30.0;
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void Open(std::ostream& out, double width, double height) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Fixed1(width) << "\" height=\""
@@ -53,7 +31,7 @@ void Open(std::ostream& out, double width, double height) {
 void Text(std::ostream& out, double x, double y, double size, const std::string& text,
           const char* anchor = "start") {
     out << "<text x=\"" << Fixed1(x) << "\" y=\"" << Fixed1(y) << "\" font-size=\"" << Fixed1(size)
-        << "\" text-anchor=\"" << anchor << "\">" << Escaped(text) << "</text>\n";
+        << "\" text-anchor=\"" << anchor << "\">" << MarkupText(text) << "</text>\n";
 }
 
 void Line(std::ostream& out, double x1, double y1, double x2, double y2, const char* style) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "solver/reports/markup_text.h"
 #include "solver/reports/number_format.h"
 #include "solver/reports/text_columns.h"
 
@@ -183,14 +184,7 @@ void WriteBucklingDrawing(const Analysis& analysis, const StabilityCheck& check,
     const auto Y = [&](double y) { return Fixed1((yMax - y + margin) * scale + 40.0); };
     const std::string title =
         "Forma critica di \"" + check.name + "\": alfa_cr = " + Scientific(check.alpha);
-    std::string escaped;
-    for (const char c : title) {
-        escaped += c == '&'   ? "&amp;"
-                   : c == '<' ? "&lt;"
-                   : c == '>' ? "&gt;"
-                   : c == '"' ? "&quot;"
-                              : std::string(1, c);
-    }
+    const std::string escaped = MarkupText(title);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Fixed1(width) << "\" height=\""
         << Fixed1(height) << "\" viewBox=\"0 0 " << Fixed1(width) << " " << Fixed1(height)

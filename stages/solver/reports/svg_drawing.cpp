@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/block_writer.h"
+#include "solver/reports/markup_text.h"
 #include "solver/reports/svg_drawing.h"
 #include "solver/reports/svg_layout.h"
 
@@ -35,29 +36,6 @@ constexpr double kFirstBaseline = 24.0;
 
 std::string Px(double value) {
     return Fixed1(value);
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // A number label; built by appending, which also keeps GCC 12's -Wrestrict false alarm on
@@ -112,7 +90,7 @@ double WriteLines(model::BlockWriter& out, const std::vector<TextLine>& lines, d
         if (colour != nullptr) {
             out << " fill=\"" << colour << "\"";
         }
-        out << ">" << Escaped(line.text) << "</text>\n";
+        out << ">" << MarkupText(line.text) << "</text>\n";
     }
     return y;
 }
@@ -263,7 +241,7 @@ class Canvas {
                     labels_.Take(box);
                     out_ << "<text x=\"" << Px(left_ + left) << "\" y=\"" << Px(top_ + baseline)
                          << "\" fill=\"" << colour << "\" font-size=\"" << Px(kLabelSize) << "\">"
-                         << Escaped(text) << "</text>\n";
+                         << MarkupText(text) << "</text>\n";
                     out_.Done();
                     return;
                 }
