@@ -11,7 +11,7 @@
 
 #include "model/model.h"
 #include "solver/analysis/frame.h"
-#include "solver/analysis/response_spectrum.h"
+#include "solver/analysis/pseudo_acceleration.h"
 #include "solver/analysis/stiffness.h"
 
 namespace orv::solver {

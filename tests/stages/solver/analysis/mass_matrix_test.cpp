@@ -16,7 +16,7 @@ TEST(MassMatrix, LoadsOfTheMassCasesBecomeMassesWhereTheyAct) {
     b.Point("G", 1, LoadDirection::kGlobalY, -20.0, 1.0);
     b.Distributed("G", 1, LoadDirection::kGlobalY, -6.0, -10.0);
     b.Distributed("G", 1, LoadDirection::kGlobalX, 50.0, 50.0);
-    // Across the member at 0.6, 0.8: its vertical part 0.6 of it.
+    // Across the member at 0.6, 0.8: the vertical component is 0.6 of it.
     b.Distributed("G", 2, LoadDirection::kLocalY, -10.0, -10.0);
     b.NodalLoad("G", 2, 7.0, -8.0, 3.0);
     b.SelfWeight("G", 1.0);

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "frame_fixture.h"
-#include "solver/analysis/response_spectrum.h"
+#include "solver/analysis/pseudo_acceleration.h"
 #include "solver/reports/reports.h"
 #include "solver/reports/seismic_drawing.h"
 

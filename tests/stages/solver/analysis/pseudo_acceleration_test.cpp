@@ -1,7 +1,7 @@
 // The design spectrum against the code's formulas, written here once more from the code's
 // tables, at periods in every branch, for every soil and topography, elastic and with q; and
 // the displacement factor mu_d.
-#include "solver/analysis/response_spectrum.h"
+#include "solver/analysis/pseudo_acceleration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "solver/analysis/response_spectrum.h"
+#include "solver/analysis/pseudo_acceleration.h"
 
 #include <algorithm>
 #include <cmath>
