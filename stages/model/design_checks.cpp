@@ -45,7 +45,8 @@ void CheckFamilies(const Model& model, const SourcePlaces& places, FaultList& fa
             faults.Add(p.rows[k], p.Column("tipo"),
                        "famiglia " + word + " ripetuta (gia' alla riga " +
                            std::to_string(p.rows[first->second]) + ")");
-        } else if (family == CombinationFamily::kSeismic) {
+        } else if (family == CombinationFamily::kSeismic && model.spectra.empty() &&
+                   !places.spectra.rowsRefused) {
             faults.Add(p.rows[k], p.Column("tipo"),
                        "la combinazione SISMICA richiede l'analisi sismica (sezione SPETTRO), che "
                        "il modello non ha");

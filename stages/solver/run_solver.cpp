@@ -16,6 +16,7 @@
 #include "model/design_actions.h"
 #include "model/input_file.h"
 #include "model/result_files.h"
+#include "solver/analysis/combinations_ntc.h"
 #include "solver/analysis/conditioning.h"
 #include "solver/analysis/envelopes.h"
 #include "solver/analysis/frame_analysis.h"
@@ -130,7 +131,8 @@ void WriteResults(const fs::path& results, const ReportContext& context, Analysi
     //   drawings.push_back({names.Take("modi"), "Modi di vibrare", [&](std::ostream& o) {...}});
     AddSeismicDrawings(analysis, names, drawings);
     for (const FamilyEnvelope& e : analysis.envelopes) {
-        const std::string family(model::LoadWord(analysis.frame.designFamilies[e.family].family));
+        const std::string family =
+            FamilyLabel(analysis.frame, analysis.frame.designFamilies[e.family]);
         drawings.push_back({names.Take("inviluppo_" + family),
                             "Inviluppi delle combinazioni " + family,
                             [&](std::ostream& o) { WriteEnvelopeDrawing(analysis, e, o); }});

@@ -120,6 +120,16 @@ Qb;Q;B
 neve;Q;neve
 vento;Q;vento
 """
+# The same portal in a seismic zone: its masses from the cases as the code says (G1 + G2 + psi2 Q),
+# the design spectrum of a site, and the seismic combination's envelopes alone.
+PORTAL_SEISMIC = PORTAL_NTC + """\
+COMBINAZIONI_NTC
+tipo
+SISMICA
+SPETTRO
+nome;direzione;ag;F0;Tc;suolo;topografia;q
+SLV;X;0,25;2,5;0,3;C;T1;3,9
+"""
 ENVELOPE_DRAWINGS = ["telaio_inviluppo_FREQUENTE.svg", "telaio_inviluppo_QUASI_PERMANENTE.svg",
                      "telaio_inviluppo_RARA.svg", "telaio_inviluppo_SLU.svg"]
 
@@ -351,6 +361,18 @@ class SolverRunTest(unittest.TestCase):
         for name in ENVELOPE_DRAWINGS + ["telaio_G1.svg", "telaio_vento.svg"]:
             self.assertIn(name, results)
             self.assertIn(f'<a href="{name}">', index)
+
+    def test_the_seismic_combination_envelopes_take_e_with_either_sign(self):
+        folder = self.package(PORTAL_SEISMIC)
+        screen, code = self.run_launcher(folder)
+        self.assertEqual(code, 0, screen)
+        self.assertIsNotNone(screen.find_row(SUCCESS), screen)
+        self.assert_same_text(folder, "risultati.csv", True, "portale_sismica")
+        self.assert_same_text(folder, "risultati.txt", PLATFORM.wine, "portale_sismica")
+        self.assert_same_text(folder, "telaio_inviluppo_SISMICA.svg", PLATFORM.wine,
+                              "portale_sismica")
+        index = self.read_result(folder, "telaio.html").decode()
+        self.assertIn('<a href="telaio_inviluppo_SISMICA.svg">', index)
 
     def test_stability_temperature_and_couples_give_the_expected_results(self):
         folder = self.package(SECOND_ORDER_PORTAL)

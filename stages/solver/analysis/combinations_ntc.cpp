@@ -49,9 +49,12 @@ bool AnyLeads(const DesignFamily& f) {
     });
 }
 
-std::string Name(const DesignFamily& f, std::size_t number, int leading) {
+std::string Name(const Frame& frame, const DesignFamily& f, std::size_t number, int leading) {
     std::string name = std::string(model::LoadWord(f.family)) + " " + std::to_string(number);
-    if (leading >= 0 && AnyLeads(f)) {
+    if (f.spectrum >= 0) {
+        // The seismic action is no load case: it joins the combination in the envelopes.
+        name += " (" + frame.spectra[static_cast<std::size_t>(f.spectrum)].name + ", senza E)";
+    } else if (leading >= 0 && AnyLeads(f)) {
         name += " (" + f.cases[static_cast<std::size_t>(leading)].name + " principale)";
     }
     return name;
@@ -59,14 +62,45 @@ std::string Name(const DesignFamily& f, std::size_t number, int leading) {
 
 std::vector<CombinationFamily> FamiliesAskedFor(const model::Model& model) {
     if (model.families.empty()) {
-        return {CombinationFamily::kUltimate, CombinationFamily::kCharacteristic,
-                CombinationFamily::kFrequent, CombinationFamily::kQuasiPermanent};
+        std::vector families{CombinationFamily::kUltimate, CombinationFamily::kCharacteristic,
+                             CombinationFamily::kFrequent, CombinationFamily::kQuasiPermanent};
+        if (!model.spectra.empty()) {
+            families.push_back(CombinationFamily::kSeismic);
+        }
+        return families;
     }
     std::vector<CombinationFamily> families;
     for (const model::FamilyRequest& r : model.families) {
         families.push_back(r.family);
     }
     return families;
+}
+
+// The family's generated combinations, appended to the frame's.
+void Generate(Frame& frame, DesignFamily f) {
+    f.firstCombination = frame.combinations.size();
+    std::vector<int> leaders;
+    for (std::size_t k = 0; k < f.cases.size(); ++k) {
+        if (f.cases[k].variable && (AnyLeads(f) || leaders.empty())) {
+            leaders.push_back(static_cast<int>(k));
+        }
+    }
+    if (leaders.empty()) {
+        leaders.push_back(-1);
+    }
+    for (const int leading : leaders) {
+        Combination& c = frame.combinations.emplace_back();
+        c.name = Name(frame, f, f.leadingOf.size() + 1, leading);
+        const Choice choice{leading, 0};
+        for (std::size_t k = 0; k < f.cases.size(); ++k) {
+            const double factor = choice.Factor(f.cases, k);
+            if (factor != 0.0) {
+                c.terms.push_back({f.cases[k].loadCase, factor});
+            }
+        }
+        f.leadingOf.push_back(leading);
+    }
+    frame.designFamilies.push_back(std::move(f));
 }
 
 } // namespace
@@ -101,29 +135,14 @@ void AddDesignCombinations(const model::Model& model, Frame& frame) {
     }
     for (const CombinationFamily family : FamiliesAskedFor(model)) {
         DesignFamily f = FamilyRule(family, model.caseActions, names);
-        f.firstCombination = frame.combinations.size();
-        std::vector<int> leaders;
-        for (std::size_t k = 0; k < f.cases.size(); ++k) {
-            if (f.cases[k].variable && (AnyLeads(f) || leaders.empty())) {
-                leaders.push_back(static_cast<int>(k));
-            }
+        if (family != CombinationFamily::kSeismic) {
+            Generate(frame, std::move(f));
+            continue;
         }
-        if (leaders.empty()) {
-            leaders.push_back(-1);
+        for (std::size_t s = 0; s < frame.spectra.size(); ++s) {
+            f.spectrum = static_cast<int>(s);
+            Generate(frame, f);
         }
-        for (const int leading : leaders) {
-            Combination& c = frame.combinations.emplace_back();
-            c.name = Name(f, f.leadingOf.size() + 1, leading);
-            const Choice choice{leading, 0};
-            for (std::size_t k = 0; k < f.cases.size(); ++k) {
-                const double factor = choice.Factor(f.cases, k);
-                if (factor != 0.0) {
-                    c.terms.push_back({f.cases[k].loadCase, factor});
-                }
-            }
-            f.leadingOf.push_back(leading);
-        }
-        frame.designFamilies.push_back(std::move(f));
     }
 }
 
@@ -148,7 +167,26 @@ std::string DescribeChoice(const Frame& frame, const DesignFamily& family, const
             text += ", " + c.name + (c.variable && pair[1] == 0.0 ? " assente" : " favorevole");
         }
     }
+    if (choice.alternating != 0) {
+        text += choice.alternating > 0 ? ", +E" : ", -E";
+    }
     return text;
+}
+
+std::string FamilyLabel(const Frame& frame, const DesignFamily& family) {
+    std::string label(model::LoadWord(family.family));
+    if (family.spectrum < 0 || frame.spectra.size() < 2) {
+        return label;
+    }
+    // Several spectra make several seismic families: each named after its spectrum, in letters a
+    // section name and a file name take.
+    label += '_';
+    for (const char c : frame.spectra[static_cast<std::size_t>(family.spectrum)].name) {
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        label += plain ? c : '_';
+    }
+    return label;
 }
 
 } // namespace orv::solver

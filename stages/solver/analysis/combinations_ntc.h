@@ -6,6 +6,8 @@
 //   RARA              G1 + G2 + P + Qk1 + sum psi0i Qki
 //   FREQUENTE         G1 + G2 + P + psi11 Qk1 + sum psi2i Qki
 //   QUASI_PERMANENTE  G1 + G2 + P + sum psi2i Qki  (one combination: no case leads)
+//   SISMICA           E + G1 + G2 + P + sum psi2i Qki, one family per spectrum; E, the
+//                     magnitude of the seismic action, joins with either sign in the envelopes
 #pragma once
 
 #include <string>
@@ -21,7 +23,8 @@ DesignFamily FamilyRule(model::CombinationFamily family,
                         const std::vector<std::string>& caseNames);
 
 // The families the model asks for, each with its generated combinations appended to the
-// frame's combinations. Nothing for a model without CASI.
+// frame's combinations. Nothing for a model without CASI. Without COMBINAZIONI_NTC: SLU, RARA,
+// FREQUENTE and QUASI_PERMANENTE, and SISMICA when the model has spectra.
 void AddDesignCombinations(const model::Model& model, Frame& frame);
 
 // Whether a load state (the cases, then the combinations) is one of the generated combinations,
@@ -31,5 +34,9 @@ bool GeneratedCombination(const Frame& frame, std::size_t state);
 // The choice in words for a person: the generated combination it is, or the one it departs
 // from and how ("SLU 2 (neve principale), G2 favorevole, vento assente").
 std::string DescribeChoice(const Frame& frame, const DesignFamily& family, const Choice& choice);
+
+// The family's word (SLU, RARA, ...) as its sections and drawings are named; with several
+// spectra, a seismic family's word followed by its spectrum's name.
+std::string FamilyLabel(const Frame& frame, const DesignFamily& family);
 
 } // namespace orv::solver

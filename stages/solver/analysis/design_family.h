@@ -26,6 +26,10 @@ struct CaseWeights {
 struct Choice {
     int leading = -1;        // index in DesignFamily::cases; -1 without variable cases
     std::uint64_t other = 0; // bit k set: case k takes its factor [1]
+    // The sign the seismic action is taken with: +1 or -1; 0 in a family without it.
+    int alternating = 0;
+
+    friend bool operator==(const Choice&, const Choice&) = default;
 
     double Factor(const std::vector<CaseWeights>& cases, std::size_t k) const {
         const CaseWeights& c = cases[k];
@@ -36,6 +40,8 @@ struct Choice {
 
 struct DesignFamily {
     model::CombinationFamily family = model::CombinationFamily::kUltimate;
+    // Of the seismic family, one per spectrum: its position in Frame::spectra; -1 otherwise.
+    int spectrum = -1;
     std::vector<CaseWeights> cases; // in the order of Frame::cases
     // The generated combinations: positions in Frame::combinations and their leading cases.
     std::size_t firstCombination = 0;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 #include <utility>
+
+#include "solver/analysis/cqc.h"
 
 namespace orv::solver {
 
@@ -10,47 +14,57 @@ namespace {
 
 constexpr int kEqualSteps = 8;
 
-// The choice that makes the result most extreme in one sense: +1 the largest, -1 the smallest.
-Choice Governing(const std::vector<CaseWeights>& cases, const double* values, double sense) {
-    Choice choice;
-    // Which factor of a pair gives more in this sense; the generated one on a tie.
-    const auto pick = [sense](const std::array<double, 2>& pair, double e) {
-        return sense * (pair[1] * e) > sense * (pair[0] * e) ? 1 : 0;
-    };
-    double bestGain = 0.0;
+// Which factor of a pair gives more in a sense; the generated one on a tie.
+int Pick(const std::array<double, 2>& pair, double e, double sense) {
+    return sense * (pair[1] * e) > sense * (pair[0] * e) ? 1 : 0;
+}
+
+// The choice with the given leading case (-1: none) that makes the result most extreme in one
+// sense: +1 the largest, -1 the smallest.
+Choice LedBy(const std::vector<CaseWeights>& cases, const double* values, double sense,
+             int leading) {
+    Choice choice{leading, 0};
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        const CaseWeights& c = cases[k];
-        const double e = values[k];
-        const int accompanying = pick(c.accompanying, e);
-        choice.other |= static_cast<std::uint64_t>(accompanying) << k;
-        if (!c.variable) {
-            continue;
-        }
-        // What leading adds to the case over accompanying.
-        const double gain =
-            sense * (c.leading[pick(c.leading, e)] * e - c.accompanying[accompanying] * e);
-        if (choice.leading < 0 || gain > bestGain) {
-            choice.leading = static_cast<int>(k);
-            bestGain = gain;
-        }
-    }
-    if (choice.leading >= 0) {
-        const auto k = static_cast<std::size_t>(choice.leading);
-        const std::uint64_t bit = std::uint64_t{1} << k;
-        choice.other = (choice.other & ~bit) |
-                       (static_cast<std::uint64_t>(pick(cases[k].leading, values[k])) << k);
+        const auto& pair =
+            static_cast<int>(k) == leading ? cases[k].leading : cases[k].accompanying;
+        choice.other |= static_cast<std::uint64_t>(Pick(pair, values[k], sense)) << k;
     }
     return choice;
 }
 
+// The choice that makes the result most extreme in one sense.
+Choice Governing(const std::vector<CaseWeights>& cases, const double* values, double sense) {
+    int leading = -1;
+    double bestGain = 0.0;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const CaseWeights& c = cases[k];
+        if (!c.variable) {
+            continue;
+        }
+        // What leading adds to the case over accompanying.
+        const double e = values[k];
+        const double gain = sense * (c.leading[Pick(c.leading, e, sense)] * e -
+                                     c.accompanying[Pick(c.accompanying, e, sense)] * e);
+        if (leading < 0 || gain > bestGain) {
+            leading = static_cast<int>(k);
+            bestGain = gain;
+        }
+    }
+    return LedBy(cases, values, sense, leading);
+}
+
 EnvelopeExtreme ExtremeOver(const std::vector<CaseWeights>& cases, const double* values,
-                            double alternating, double sense) {
-    const Choice choice = Governing(cases, values, sense);
+                            std::optional<double> alternating, double sense) {
+    Choice choice = Governing(cases, values, sense);
     double value = 0.0;
     for (std::size_t k = 0; k < cases.size(); ++k) {
         value += choice.Factor(cases, k) * values[k];
     }
-    return {value + sense * std::abs(alternating), choice, 0.0};
+    if (alternating) {
+        choice.alternating = sense > 0.0 ? 1 : -1;
+        value += sense * std::abs(*alternating);
+    }
+    return {value, choice, 0.0};
 }
 
 double ActionOf(const Actions& a, int kind) {
@@ -67,7 +81,7 @@ void Keep(EnvelopeExtreme& kept, const EnvelopeExtreme& candidate, double sense,
 } // namespace
 
 ResultEnvelope EnvelopeOf(const std::vector<CaseWeights>& cases, const double* values,
-                          double alternating) {
+                          std::optional<double> alternating) {
     return {ExtremeOver(cases, values, alternating, 1.0),
             ExtremeOver(cases, values, alternating, -1.0)};
 }
@@ -114,9 +128,9 @@ CaseActions ActionsOf(const std::vector<MemberDiagram>& diagrams, double length,
 
 } // namespace
 
-CaseActions SampleMember(const Analysis& analysis, std::size_t member) {
-    const double length = analysis.frame.members[member].properties.length;
-    const std::vector<MemberDiagram> diagrams = CaseDiagrams(analysis, member);
+namespace {
+
+std::vector<Station> StationsOf(const std::vector<MemberDiagram>& diagrams, double length) {
     std::vector<double> places;
     for (int step = 0; step <= kEqualSteps; ++step) {
         places.push_back(step == kEqualSteps ? length : length * step / kEqualSteps);
@@ -140,7 +154,139 @@ CaseActions SampleMember(const Analysis& analysis, std::size_t member) {
         }
         stations.push_back({x, true});
     }
-    return ActionsOf(diagrams, length, std::move(stations));
+    return stations;
+}
+
+// The middle of every stretch of a member where no case's load changes and none of its N, T
+// and M changes sign.
+std::vector<Station> SteadyStretches(const std::vector<MemberDiagram>& diagrams, double length) {
+    std::vector<double> bounds{0.0, length};
+    for (const MemberDiagram& d : diagrams) {
+        bounds.insert(bounds.end(), d.breaks().begin() + 1, d.breaks().end() - 1);
+        const std::vector<double> changes = d.SignChanges();
+        bounds.insert(bounds.end(), changes.begin(), changes.end());
+    }
+    std::sort(bounds.begin(), bounds.end());
+    std::vector<Station> middles;
+    for (std::size_t b = 0; b + 1 < bounds.size(); ++b) {
+        const double middle = 0.5 * (bounds[b] + bounds[b + 1]);
+        if (bounds[b] < middle && middle < bounds[b + 1]) {
+            middles.push_back({middle, true});
+        }
+    }
+    return middles;
+}
+
+// The distinct choices met, in the order met.
+class Choices {
+  public:
+    void Add(const Choice& c) {
+        if (std::find(list_.begin(), list_.end(), c) == list_.end()) {
+            list_.push_back(c);
+        }
+    }
+    const std::vector<Choice>& list() const { return list_; }
+
+  private:
+    std::vector<Choice> list_;
+};
+
+// Every choice that can govern a result of the member somewhere: in each steady stretch the
+// signs of the cases' values fix each factor but the leading case's, so each leading case in
+// turn, in both senses.
+std::vector<Choice> Candidates(const DesignFamily& family, const CaseActions& middles) {
+    std::vector<int> leaders;
+    for (std::size_t k = 0; k < family.cases.size(); ++k) {
+        if (family.cases[k].variable) {
+            leaders.push_back(static_cast<int>(k));
+        }
+    }
+    if (leaders.empty()) {
+        leaders.push_back(-1);
+    }
+    Choices choices;
+    for (std::size_t s = 0; s < middles.stations.size(); ++s) {
+        for (int kind = 0; kind < 3; ++kind) {
+            for (const double sense : {1.0, -1.0}) {
+                for (const int leading : leaders) {
+                    choices.Add(LedBy(family.cases, middles.At(s, kind), sense, leading));
+                }
+            }
+        }
+    }
+    return choices.list();
+}
+
+// The golden-section search for the most extreme value of f in (lo, hi), in a sense.
+template <typename F>
+std::pair<double, double> GoldenSearch(const F& f, double lo, double hi, double sense) {
+    constexpr double kRatio = 0.6180339887498949;
+    constexpr int kSteps = 60;
+    double a = lo, b = hi;
+    double x1 = b - kRatio * (b - a), x2 = a + kRatio * (b - a);
+    double f1 = sense * f(x1), f2 = sense * f(x2);
+    for (int step = 0; step < kSteps && a < x1 && x1 < x2 && x2 < b; ++step) {
+        if (f1 > f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - kRatio * (b - a);
+            f1 = sense * f(x1);
+        } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + kRatio * (b - a);
+            f2 = sense * f(x2);
+        }
+    }
+    return f1 > f2 ? std::pair(x1, sense * f1) : std::pair(x2, sense * f2);
+}
+
+// M of a seismic family along a member: the most extreme of the exact envelopes at the
+// stations, then, when it falls inside a stretch, the search near it along its choice's diagram
+// with the seismic magnitude, which keeps any better value it finds.
+ResultEnvelope SeismicBending(const Analysis& analysis, const DesignFamily& family,
+                              std::size_t member, const CaseActions& stations,
+                              const AlternatingActions& seismic) {
+    const std::vector<Station>& at = stations.stations;
+    ResultEnvelope best;
+    std::size_t maxAt = 0, minAt = 0;
+    for (std::size_t s = 0; s < at.size(); ++s) {
+        const ResultEnvelope r =
+            EnvelopeOf(family.cases, stations.At(s, kBending), seismic.At(kBending, at[s].x));
+        if (s == 0 || r.max.value > best.max.value) {
+            best.max = {r.max.value, r.max.choice, at[s].x};
+            maxAt = s;
+        }
+        if (s == 0 || r.min.value < best.min.value) {
+            best.min = {r.min.value, r.min.choice, at[s].x};
+            minAt = s;
+        }
+    }
+    for (const auto& [extreme, s, sense] :
+         {std::tuple(&best.max, maxAt, 1.0), std::tuple(&best.min, minAt, -1.0)}) {
+        if (s == 0 || s + 1 >= at.size() || at[s].x == at[s - 1].x || at[s].x == at[s + 1].x) {
+            continue;
+        }
+        const MemberDiagram d = ChoiceDiagram(analysis, family, member, extreme->choice);
+        const double sign = extreme->choice.alternating;
+        const auto [x, value] = GoldenSearch(
+            [&](double where) {
+                return d.At(where).M + sign * seismic.At(kBending, where).value_or(0.0);
+            },
+            at[s - 1].x, at[s + 1].x, sense);
+        Keep(*extreme, {value, extreme->choice, x}, sense, false);
+    }
+    return best;
+}
+
+} // namespace
+
+CaseActions SampleMember(const Analysis& analysis, std::size_t member) {
+    const double length = analysis.frame.members[member].properties.length;
+    const std::vector<MemberDiagram> diagrams = CaseDiagrams(analysis, member);
+    return ActionsOf(diagrams, length, StationsOf(diagrams, length));
 }
 
 CaseActions ActionsAt(const Analysis& analysis, std::size_t member, std::vector<Station> stations) {
@@ -162,6 +308,45 @@ MemberDiagram ChoiceDiagram(const Analysis& analysis, const DesignFamily& family
     return MemberDiagram(f.members[member].properties, std::move(load), ends);
 }
 
+AlternatingActions::AlternatingActions(const Analysis& analysis, const DesignFamily& family,
+                                       std::size_t member) {
+    if (family.spectrum < 0) {
+        return;
+    }
+    const SeismicResults& seismic = analysis.seismic;
+    const SpectrumResponse& r = seismic.spectra[static_cast<std::size_t>(family.spectrum)];
+    const MemberProperties& p = analysis.frame.members[member].properties;
+    Eigen::VectorXd axial(r.modesUsed), shear(r.modesUsed), atI(r.modesUsed), atJ(r.modesUsed);
+    for (Eigen::Index i = 0; i < r.modesUsed; ++i) {
+        const MemberDiagram d(p, SpanLoad{},
+                              seismic.modeStates[static_cast<std::size_t>(i)].endForces[member]);
+        const Actions start = d.AtI(), end = d.AtJ();
+        axial(i) = r.modalFactor(i) * start.N;
+        shear(i) = r.modalFactor(i) * start.T;
+        atI(i) = r.modalFactor(i) * start.M;
+        atJ(i) = r.modalFactor(i) * end.M;
+    }
+    present_ = true;
+    length_ = p.length;
+    axial_ = CombineModal(r.correlation, axial);
+    shear_ = CombineModal(r.correlation, shear);
+    const Eigen::VectorXd change = atJ - atI;
+    a_ = atI.dot(r.correlation * atI);
+    b_ = atI.dot(r.correlation * change);
+    c_ = change.dot(r.correlation * change);
+}
+
+std::optional<double> AlternatingActions::At(int kind, double x) const {
+    if (!present_) {
+        return std::nullopt;
+    }
+    if (kind != kBending) {
+        return kind == kAxial ? axial_ : shear_;
+    }
+    const double t = x / length_;
+    return std::sqrt(std::max(0.0, a_ + (2.0 * b_ + c_ * t) * t));
+}
+
 std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
     const Frame& f = analysis.frame;
     std::vector<FamilyEnvelope> envelopes(f.designFamilies.size());
@@ -171,52 +356,68 @@ std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
     std::vector<double> values(f.cases.size());
     for (std::size_t fam = 0; fam < envelopes.size(); ++fam) {
         FamilyEnvelope& e = envelopes[fam];
-        const std::vector<CaseWeights>& cases = f.designFamilies[fam].cases;
+        const DesignFamily& family = f.designFamilies[fam];
+        const SpectrumResponse* seismic =
+            family.spectrum >= 0
+                ? &analysis.seismic.spectra[static_cast<std::size_t>(family.spectrum)]
+                : nullptr;
         e.family = fam;
         e.displacements.resize(f.nodes.size());
         e.reactions.resize(f.nodes.size());
         e.members.resize(f.members.size());
         for (std::size_t n = 0; n < f.nodes.size(); ++n) {
             for (int k = 0; k < 3; ++k) {
-                for (std::size_t c = 0; c < cases.size(); ++c) {
+                for (std::size_t c = 0; c < family.cases.size(); ++c) {
                     values[c] = analysis.states[c].displacements[n][k];
                 }
-                e.displacements[n][k] = EnvelopeOf(cases, values.data());
-                for (std::size_t c = 0; c < cases.size(); ++c) {
+                // The displacements of the design spectrum times mu_d, as the code has them.
+                e.displacements[n][k] = EnvelopeOf(
+                    family.cases, values.data(),
+                    seismic
+                        ? std::optional(seismic->displacementFactor * seismic->displacements[n][k])
+                        : std::nullopt);
+                for (std::size_t c = 0; c < family.cases.size(); ++c) {
                     values[c] = analysis.states[c].reactions[n][k];
                 }
-                e.reactions[n][k] = EnvelopeOf(cases, values.data());
+                e.reactions[n][k] =
+                    EnvelopeOf(family.cases, values.data(),
+                               seismic ? std::optional(seismic->reactions[n][k]) : std::nullopt);
             }
         }
     }
-    std::vector<Choice> governing;
     for (std::size_t m = 0; m < f.members.size(); ++m) {
-        const CaseActions actions = SampleMember(analysis, m);
+        const double length = f.members[m].properties.length;
+        const std::vector<MemberDiagram> diagrams = CaseDiagrams(analysis, m);
+        const CaseActions middles = ActionsOf(diagrams, length, SteadyStretches(diagrams, length));
+        std::optional<CaseActions> stations;
         for (FamilyEnvelope& e : envelopes) {
             const DesignFamily& family = f.designFamilies[e.family];
-            governing.clear();
-            const auto gather = [&governing](const Choice& c) {
-                if (std::none_of(governing.begin(), governing.end(), [&c](const Choice& g) {
-                        return g.leading == c.leading && g.other == c.other;
-                    })) {
-                    governing.push_back(c);
-                }
-            };
-            for (std::size_t s = 0; s < actions.stations.size(); ++s) {
-                for (int kind = 0; kind < 3; ++kind) {
-                    gather(Governing(family.cases, actions.At(s, kind), 1.0));
-                    gather(Governing(family.cases, actions.At(s, kind), -1.0));
-                }
-            }
-            for (std::size_t g = 0; g < governing.size(); ++g) {
-                const auto ranges = ChoiceDiagram(analysis, family, m, governing[g]).Ranges();
+            const std::vector<Choice> candidates = Candidates(family, middles);
+            for (std::size_t g = 0; g < candidates.size(); ++g) {
+                const auto ranges = ChoiceDiagram(analysis, family, m, candidates[g]).Ranges();
                 for (int kind = 0; kind < 3; ++kind) {
                     ResultEnvelope& kept = e.members[m][kind];
                     const ActionRange& r = ranges[kind];
-                    Keep(kept.max, {r.max.value, governing[g], r.max.x}, 1.0, g == 0);
-                    Keep(kept.min, {r.min.value, governing[g], r.min.x}, -1.0, g == 0);
+                    Keep(kept.max, {r.max.value, candidates[g], r.max.x}, 1.0, g == 0);
+                    Keep(kept.min, {r.min.value, candidates[g], r.min.x}, -1.0, g == 0);
                 }
             }
+            const AlternatingActions seismic(analysis, family, m);
+            if (!seismic.present()) {
+                continue;
+            }
+            for (const int kind : {kAxial, kShear}) {
+                const double magnitude = *seismic.At(kind, 0.0);
+                ResultEnvelope& kept = e.members[m][kind];
+                kept.max.value += magnitude;
+                kept.max.choice.alternating = 1;
+                kept.min.value -= magnitude;
+                kept.min.choice.alternating = -1;
+            }
+            if (!stations) {
+                stations = ActionsOf(diagrams, length, StationsOf(diagrams, length));
+            }
+            e.members[m][kBending] = SeismicBending(analysis, family, m, *stations, seismic);
         }
     }
     return envelopes;

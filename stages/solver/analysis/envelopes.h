@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "solver/analysis/design_family.h"
@@ -16,12 +17,34 @@
 
 namespace orv::solver {
 
-// The envelope of one result, values[k] being its value in the case of cases[k]. `alternating`
-// is a term taken with either sign on top of the combinations, as the effect of a seismic
-// action is (0 for the other families). Each extreme's value is the sum, in the order of the
-// cases, of its choice's factors times the values, plus or minus |alternating|.
+// The envelope of one result, values[k] being its value in the case of cases[k]. `alternating`,
+// in a seismic family, is the magnitude of the seismic action's effect, taken with either sign
+// on top of the combinations. Each extreme's value is the sum, in the order of the cases, of its
+// choice's factors times the values, plus or minus |alternating|.
 ResultEnvelope EnvelopeOf(const std::vector<CaseWeights>& cases, const double* values,
-                          double alternating = 0.0);
+                          std::optional<double> alternating = std::nullopt);
+
+// The magnitude of a seismic family's action along one member, for N, T and M; none in the other
+// families. The modes carry no load along the members, so in each mode N and T are the same all
+// along and M is linear: N's and T's magnitudes are constants, M's the square root of a
+// quadratic in x.
+class AlternatingActions {
+  public:
+    AlternatingActions(const Analysis& analysis, const DesignFamily& family, std::size_t member);
+
+    bool present() const { return present_; }
+    std::optional<double> At(int kind, double x) const;
+
+  private:
+    bool present_ = false;
+    double length_ = 0.0;
+    double axial_ = 0.0;
+    double shear_ = 0.0;
+    // M's magnitude squared at t = x / length: a + 2 b t + c t^2.
+    double a_ = 0.0;
+    double b_ = 0.0;
+    double c_ = 0.0;
+};
 
 // A place along a member: at a point force, the side towards i or towards j.
 struct Station {
@@ -39,8 +62,8 @@ struct CaseActions {
     const double* At(std::size_t station, int kind) const;
 };
 
-// The cases' actions at the places along a member where the governing choices are sought: the
-// ends, both sides of every point force, where each case has its extremes, and equal steps.
+// The cases' actions at places along a member that show its diagrams: the ends, both sides of
+// every point force, where each case has its extremes, and equal steps.
 CaseActions SampleMember(const Analysis& analysis, std::size_t member);
 
 // The cases' actions at the given places.
@@ -51,9 +74,13 @@ CaseActions ActionsAt(const Analysis& analysis, std::size_t member, std::vector<
 MemberDiagram ChoiceDiagram(const Analysis& analysis, const DesignFamily& family,
                             std::size_t member, const Choice& choice);
 
-// The envelopes of every family of the frame. Along a member the choices that govern at the
-// stations are gathered, and each one's diagram gives its exact extremes over the whole length:
-// the envelope is the most extreme of these, with its choice and place.
+// The envelopes of every family of the frame. Along a member they are exact: where no case's
+// N, T or M changes sign, the code's choice for a result differs only in its leading case, so
+// the choices with each leading case in each such stretch hold every governing choice, and each
+// one's diagram gives its exact extremes; the most extreme of these is the envelope's. With the
+// seismic action N and T add its constant magnitude; M, whose seismic magnitude is no
+// polynomial, is the most extreme of the exact envelopes at the stations of SampleMember,
+// refined by a golden-section search near it along the diagram of its choice.
 std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis);
 
 } // namespace orv::solver

@@ -386,10 +386,10 @@ Frame BuildFrame(const model::Model& model, const model::UnknownNumbering& numbe
     AddSelfWeights(model, frame, at);
     AddThermalLoads(model, frame, at);
     AddCombinations(model, frame, at);
+    frame.spectra = model.spectra;
     AddDesignCombinations(model, frame);
     TakeNumbering(numbering, frame);
     frame.masses = LumpedMasses(model, frame);
-    frame.spectra = model.spectra;
     return frame;
 }
 

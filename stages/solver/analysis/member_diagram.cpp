@@ -141,6 +141,83 @@ std::array<ActionRange, 3> MemberDiagram::Ranges() const {
     return ranges;
 }
 
+namespace {
+
+// A polynomial of degree three at most: c[n] multiplies x^n.
+using Cubic = std::array<double, 4>;
+
+double ValueOf(const Cubic& c, double x) {
+    return ((c[3] * x + c[2]) * x + c[1]) * x + c[0];
+}
+
+// Where p changes sign inside (lo, hi). Between the places where its derivative vanishes p is
+// monotone: one root at most, bracketed and found by Newton's steps kept inside the bracket.
+void AddSignChanges(const Cubic& p, double lo, double hi, std::vector<double>& out) {
+    if (p[3] == 0.0) {
+        Roots roots;
+        AddRoots(p[2], p[1], p[0], lo, hi, roots);
+        out.insert(out.end(), roots.x, roots.x + roots.count);
+        return;
+    }
+    Roots turns;
+    AddRoots(3.0 * p[3], 2.0 * p[2], p[1], lo, hi, turns);
+    // Two at most, from one quadratic.
+    if (turns.count == 2 && turns.x[1] < turns.x[0]) {
+        std::swap(turns.x[0], turns.x[1]);
+    }
+    double from = lo;
+    for (int k = 0; k <= turns.count; ++k) {
+        const double to = k < turns.count ? turns.x[k] : hi;
+        double a = from, b = to;
+        double fa = ValueOf(p, a);
+        if ((fa < 0.0) != (ValueOf(p, b) < 0.0) && fa != 0.0) {
+            double x = 0.5 * (a + b);
+            for (int step = 0; step < 100 && a < x && x < b; ++step) {
+                const double fx = ValueOf(p, x);
+                if (fx == 0.0) {
+                    break;
+                }
+                ((fx < 0.0) == (fa < 0.0) ? a : b) = x;
+                fa = ValueOf(p, a);
+                const double slope = (3.0 * p[3] * x + 2.0 * p[2]) * x + p[1];
+                const double newton = slope != 0.0 ? x - fx / slope : a;
+                x = newton > a && newton < b ? newton : 0.5 * (a + b);
+            }
+            out.push_back(x);
+        }
+        from = to;
+    }
+}
+
+} // namespace
+
+std::vector<double> MemberDiagram::SignChanges() const {
+    const double L = properties_.length;
+    const SpanLoad& q = load_;
+    const double dpx = q.pxJ - q.pxI;
+    const double dpy = q.pyJ - q.pyI;
+    std::vector<double> changes;
+    for (std::size_t b = 0; b + 1 < breaks_.size(); ++b) {
+        const double lo = breaks_[b];
+        // The actions of At() in this stretch, the point forces up to lo included.
+        Cubic n{-endForces_(0), -q.pxI, -dpx / (2.0 * L), 0.0};
+        Cubic t{endForces_(1), q.pyI, dpy / (2.0 * L), 0.0};
+        Cubic m{-endForces_(2), endForces_(1), q.pyI / 2.0, dpy / (6.0 * L)};
+        for (const PointForce& p : q.points) {
+            if (p.a <= lo) {
+                n[0] -= p.px;
+                t[0] += p.py;
+                m[0] -= p.py * p.a + p.mz;
+                m[1] += p.py;
+            }
+        }
+        for (const Cubic& action : {n, t, m}) {
+            AddSignChanges(action, lo, breaks_[b + 1], changes);
+        }
+    }
+    return changes;
+}
+
 SectionDisplacement MemberDiagram::DisplacementAt(double x, const Vector6& memberEnds) const {
     const MemberProperties& p = properties_;
     // Gauss-Legendre, 3 points: exact for the quartic (x - s) M(s) on each stretch.

@@ -56,6 +56,10 @@ class MemberDiagram {
     // Largest and smallest value of N, T and M along the member and where they fall.
     std::array<ActionRange, 3> Ranges() const;
 
+    // Places inside the stretches between load breaks where N, T or M changes sign, in no
+    // particular order.
+    std::vector<double> SignChanges() const;
+
     // Displacements at distance x from i, given the member's own end displacements (local axes,
     // the rotation beside a hinge rather than the node's).
     SectionDisplacement DisplacementAt(double x, const Vector6& memberEnds) const;

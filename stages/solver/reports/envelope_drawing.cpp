@@ -6,6 +6,7 @@
 
 #include "model/block_writer.h"
 #include "model/design_actions.h"
+#include "solver/analysis/combinations_ntc.h"
 #include "solver/analysis/envelopes.h"
 #include "solver/reports/markup_text.h"
 #include "solver/reports/number_format.h"
@@ -96,7 +97,7 @@ void DrawFrame(const Frame& f, const Panel& panel, model::BlockWriter& out) {
 void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double valueScale,
                 const Panel& panel, double top, model::BlockWriter& out) {
     const Frame& f = a.frame;
-    const std::vector<CaseWeights>& cases = f.designFamilies[e.family].cases;
+    const DesignFamily& family = f.designFamilies[e.family];
     // M on the side of the fibres it stretches, N and T on the side of positive y.
     const double side = kind == kBending ? -1.0 : 1.0;
     LabelSpace labels(2 * kMargin + kWidth, panel.height());
@@ -110,6 +111,7 @@ void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double val
                                i.y + member.s * x + member.c * offset);
         };
         const CaseActions actions = ActionsAt(a, m, DrawingStations(a, m));
+        const AlternatingActions seismic(a, family, m);
         const std::vector<Station>& stations = actions.stations;
         // Appended a piece at a time: GCC 12 takes "L" + text for an overlapping copy.
         std::string maxPath(1, 'M');
@@ -120,7 +122,8 @@ void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double val
             path += point;
         };
         for (std::size_t s = 0; s < stations.size(); ++s) {
-            const ResultEnvelope r = EnvelopeOf(cases, actions.At(s, kind));
+            const ResultEnvelope r =
+                EnvelopeOf(family.cases, actions.At(s, kind), seismic.At(kind, stations[s].x));
             line(maxPath, at(stations[s].x, r.max.value));
             line(minPath, at(stations[s].x, r.min.value));
         }
@@ -160,7 +163,7 @@ void DrawCurves(const Analysis& a, const FamilyEnvelope& e, int kind, double val
 void WriteEnvelopeDrawing(const Analysis& a, const FamilyEnvelope& e, std::ostream& stream) {
     const Frame& f = a.frame;
     model::BlockWriter out(stream);
-    const std::string family(model::LoadWord(f.designFamilies[e.family].family));
+    const std::string family = FamilyLabel(f, f.designFamilies[e.family]);
     const bool detail = f.members.size() <= kDrawingDetailLimit;
     const double panelHeight = Panel(f, 0.0).height();
     const double height = detail ? 3 * panelHeight : panelHeight;

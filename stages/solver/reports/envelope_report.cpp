@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "model/design_actions.h"
@@ -20,7 +21,7 @@ const char* const kReactionNames[3] = {"Rx", "Ry", "Mz"};
 const char* const kActionNames[3] = {"N", "T", "M"};
 
 std::string FamilyWord(const Analysis& a, const FamilyEnvelope& e) {
-    return std::string(model::LoadWord(a.frame.designFamilies[e.family].family));
+    return FamilyLabel(a.frame, a.frame.designFamilies[e.family]);
 }
 
 // The words for each choice, worked out once: a family has few distinct governing choices.
@@ -30,7 +31,7 @@ class ChoiceWords {
         : frame_(a.frame), family_(a.frame.designFamilies[e.family]) {}
 
     const std::string& operator()(const Choice& c) {
-        auto [at, fresh] = words_.try_emplace({c.leading, c.other});
+        auto [at, fresh] = words_.try_emplace({c.leading, c.other, c.alternating});
         if (fresh) {
             at->second = DescribeChoice(frame_, family_, c);
         }
@@ -40,7 +41,7 @@ class ChoiceWords {
   private:
     const Frame& frame_;
     const DesignFamily& family_;
-    std::map<std::pair<int, std::uint64_t>, std::string> words_;
+    std::map<std::tuple<int, std::uint64_t, int>, std::string> words_;
 };
 
 // What prints as zero in a family's tables: rounding noise next to the largest value of a kind.
@@ -197,9 +198,20 @@ void WriteEnvelopeText(const Analysis& a, const UnitNames& units, model::BlockWr
         out << "Per ogni risultato il massimo e il minimo su tutte le scelte della norma (ogni "
                "caso\n"
                "permanente sfavorevole o favorevole, ogni variabile presente o assente, ognuna\n"
-               "principale a turno), con la combinazione che li da'. Lungo le aste: le scelte che\n"
-               "governano agli estremi, ai due lati dei carichi concentrati, dove i casi hanno i\n"
-               "loro estremi e a ottavi della lunghezza, ognuna col suo diagramma esatto.\n";
+               "principale a turno), con la combinazione che li da'. Lungo le aste sono esatti:\n"
+               "dove nessun caso cambia segno le scelte che governano differiscono solo per il\n"
+               "caso principale, e il diagramma di ognuna da' i suoi estremi esatti.\n";
+        if (family.spectrum >= 0) {
+            const SpectrumResponse& r =
+                a.seismic.spectra[static_cast<std::size_t>(family.spectrum)];
+            out << "L'azione sismica E dello spettro \"" << r.spectrum.name
+                << "\" (CQC) si somma con i due segni: +E nei\nmassimi, -E nei minimi; gli "
+                   "spostamenti di E sono moltiplicati per mu_d = "
+                << Plain(r.displacementFactor)
+                << ".\nM lungo le aste: il piu' estremo dei valori esatti nei punti di calcolo "
+                   "(estremi,\ncarichi concentrati, estremi dei casi, ottavi), affinato fra i "
+                   "punti vicini.\n";
+        }
         const EnvelopeFloors floors(e);
         const EnvelopeFormats formats(floors);
         ChoiceWords words(a, e);

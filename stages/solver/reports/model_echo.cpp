@@ -7,6 +7,7 @@
 #include "model/design_actions.h"
 #include "model/load_words.h"
 #include "model/seismic_words.h"
+#include "solver/analysis/combinations_ntc.h"
 #include "solver/reports/text_columns.h"
 
 namespace orv::solver {
@@ -273,11 +274,13 @@ void WriteCaseActions(const Model& m, const Frame& f, model::BlockWriter& out) {
     out << "\nFAMIGLIE DI COMBINAZIONI DELLE NTC:";
     const char* comma = " ";
     for (const DesignFamily& family : f.designFamilies) {
-        out << comma << model::LoadWord(family.family);
+        out << comma << FamilyLabel(f, family);
         comma = ", ";
     }
-    out << (m.families.empty() ? "\n  (sezione COMBINAZIONI_NTC assente: tutte tranne la sismica)\n"
-                               : "\n");
+    out << (!m.families.empty() ? "\n"
+            : m.spectra.empty()
+                ? "\n  (sezione COMBINAZIONI_NTC assente: tutte tranne la sismica)\n"
+                : "\n  (sezione COMBINAZIONI_NTC assente: tutte, la sismica per ogni spettro)\n");
 }
 
 } // namespace

@@ -54,6 +54,14 @@ TEST(DesignSections, FactorsComeFromTheCategoryAndTheCodeUnlessGiven) {
     EXPECT_EQ(read.model.families, families);
 }
 
+TEST(DesignSections, TheSeismicFamilyComesWithASpectrum) {
+    EXPECT_EQ(Faults(Model("G;G1\nQ;Q;B\nW;Q;vento\n",
+                           "COMBINAZIONI_NTC\ntipo\nSISMICA\n"
+                           "SPETTRO\nnome;direzione;ag;F0;Tc;suolo;topografia;q\n"
+                           "SLV;X;0,25;2,5;0,3;B;T1;3\n")),
+              "");
+}
+
 TEST(DesignSections, EachFaultIsPlaced) {
     const std::string sound = "G;G1\nQ;Q;B\nW;Q;vento\n";
     const struct {

@@ -86,6 +86,38 @@ TEST(CombinationsNtc, OnlyTheFamiliesAskedForAndNoneWithoutCases) {
     EXPECT_EQ(p.combinations.size(), 1u);
 }
 
+// With spectra, the seismic family comes too, one per spectrum: G1 + G2 + psi2 Qk, E apart.
+TEST(CombinationsNtc, OneSeismicFamilyPerSpectrumWithEApart) {
+    model::Model m = Cases();
+    const model::ResponseSpectrum spectrum{"SLV x",
+                                           model::SpectrumDirection::kHorizontal,
+                                           0.2,
+                                           2.4,
+                                           0.3,
+                                           model::SoilCategory::kA,
+                                           model::Topography::kT1};
+    m.spectra = {spectrum};
+    const Frame one = BuildFrame(m, model::NumberUnknowns(m));
+    ASSERT_EQ(one.designFamilies.size(), 5u);
+    EXPECT_EQ(FamilyLabel(one, one.designFamilies[4]), "SISMICA");
+    ExpectCombinations(one, 11, {{"SISMICA 1 (SLV x, senza E)", {1, 1, 0.3, 0, 0.2}}});
+
+    m.spectra.push_back(spectrum);
+    m.spectra.back().name = "SLV-y";
+    m.spectra.back().direction = model::SpectrumDirection::kVertical;
+    m.families = {{CombinationFamily::kSeismic}};
+    const Frame two = BuildFrame(m, model::NumberUnknowns(m));
+    ASSERT_EQ(two.designFamilies.size(), 2u);
+    EXPECT_EQ(two.designFamilies[1].spectrum, 1);
+    EXPECT_EQ(FamilyLabel(two, two.designFamilies[0]), "SISMICA_SLV_x");
+    EXPECT_EQ(FamilyLabel(two, two.designFamilies[1]), "SISMICA_SLV_y");
+    ExpectCombinations(two, 1,
+                       {{"SISMICA 1 (SLV x, senza E)", {1, 1, 0.3, 0, 0.2}},
+                        {"SISMICA 1 (SLV-y, senza E)", {1, 1, 0.3, 0, 0.2}}});
+    EXPECT_EQ(DescribeChoice(two, two.designFamilies[1], {-1, 0b100, -1}),
+              "SISMICA 1 (SLV-y, senza E), Qa assente, -E");
+}
+
 TEST(CombinationsNtc, PermanentCasesAloneGiveOneCombinationPerFamily) {
     model::Model m = Cases({{CombinationFamily::kUltimate}});
     m.caseActions[2].type = m.caseActions[3].type = m.caseActions[4].type = ActionType::kP;

@@ -6,9 +6,11 @@
 #include "solver/analysis/envelopes.h"
 
 #include <limits>
+#include <numbers>
 #include <random>
 
 #include "frame_fixture.h"
+#include "solver/analysis/pseudo_acceleration.h"
 
 namespace orv::solver::testing {
 namespace {
@@ -124,7 +126,7 @@ void ExpectBruteForce(const std::vector<CaseWeights>& cases, const double* value
 }
 
 // Along a member: every choice's diagram over the whole length, its extremes exact, against the
-// envelope's, which comes from the same diagrams of the choices that govern at its stations.
+// envelope's, which must be the most extreme of them to the last bit.
 void ExpectBruteForceAlong(const Analysis& a, const DesignFamily& family, std::size_t member,
                            const std::array<ResultEnvelope, 3>& envelope, const std::string& what) {
     std::vector<int> leaders;
@@ -189,6 +191,23 @@ TEST(Envelopes, EqualTheBruteForceOverEveryChoiceOnRandomFrames) {
     }
 }
 
+// A frame found by search where the choice that gives the smallest M of member 5 in the family
+// RARA governs nowhere among the ends, the loads, the cases' extremes and the eighths of the
+// member: it governs only where some case's M has changed sign.
+TEST(Envelopes, FindAChoiceThatGovernsOnlyBetweenTheUsualStations) {
+    std::mt19937 random(257);
+    const model::Model m = RandomModel(random, 5);
+    const Analysis a = Analyse(BuildFrame(m, model::NumberUnknowns(m)));
+    const std::vector<FamilyEnvelope> envelopes = Envelopes(a);
+    for (const FamilyEnvelope& e : envelopes) {
+        for (std::size_t mem = 0; mem < a.frame.members.size(); ++mem) {
+            ExpectBruteForceAlong(a, a.frame.designFamilies[e.family], mem, e.members[mem],
+                                  Named("family " + std::to_string(e.family) + " member ", mem));
+        }
+    }
+    EXPECT_NEAR(envelopes[1].members[4][kBending].min.value, -11.822882436138972, 1e-12);
+}
+
 TEST(Envelopes, HoldEveryGeneratedCombinationAndEveryPointAlongTheMembers) {
     std::mt19937 random(7);
     const model::Model m = RandomModel(random, 5);
@@ -244,6 +263,152 @@ TEST(Envelopes, AnAlternatingTermIsTakenWithEitherSign) {
             ExpectBruteForce(family.cases, values.data(),
                              EnvelopeOf(family.cases, values.data(), seismic), "alternating",
                              seismic);
+        }
+    }
+}
+
+model::ResponseSpectrum Spectrum(const std::string& name) {
+    return {name,
+            model::SpectrumDirection::kHorizontal,
+            0.25,
+            2.5,
+            0.3,
+            model::SoilCategory::kC,
+            model::Topography::kT1,
+            3.0};
+}
+
+// The seismic family of a column with a mass at its free tip: one mode carries all the mass
+// across, so E is the mass times Sd(T1) at the tip, the displacement Sd / omega^2 times mu_d.
+TEST(SeismicEnvelopes, CantileverWithATipMassByHand) {
+    const double L = 4.0, m = 9.0, H = 0.7, Hq = 0.4;
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, L).Member(1, 1, 2).Support(1, 1, 1, 1);
+    b.NodalLoad("G", 2, H, 0.0, 0.0).NodalLoad("Q", 2, Hq, 0.0, 0.0);
+    model::Model model = b.model();
+    model.caseActions = {{"G", ActionType::kG1, VariableCategory::kNone, 0, 0, 0, 1.3, 1.0},
+                         {"Q", ActionType::kQ, VariableCategory::kB, 0.7, 0.5, 0.3, 1.5, 0.0}};
+    model.nodalMasses = {{2, m, 0.0}};
+    model.spectra = {Spectrum("SLV")};
+    const Analysis a = Analyse(BuildFrame(model, model::NumberUnknowns(model)));
+    const std::vector<FamilyEnvelope> envelopes = Envelopes(a);
+    ASSERT_EQ(envelopes.size(), 5u);
+    const DesignFamily& family = a.frame.designFamilies[envelopes[4].family];
+    ASSERT_EQ(family.family, CombinationFamily::kSeismic);
+    EXPECT_EQ(a.frame.combinations[family.firstCombination].name, "SISMICA 1 (SLV, senza E)");
+
+    const double T1 = 2.0 * std::numbers::pi * std::sqrt(m * (L * L * L / (3 * kEI) + L / kGAs));
+    const model::ResponseSpectrum& s = model.spectra[0];
+    const SpectrumShape shape = ShapeOf(s);
+    const double Sd = DesignAcceleration(s, shape, T1);
+    const double muD =
+        std::min(T1 >= shape.TC ? s.q : 1.0 + (s.q - 1.0) * shape.TC / T1, 5.0 * s.q - 4.0);
+    const double omega2 = 4.0 * std::numbers::pi * std::numbers::pi / (T1 * T1);
+    const double psi2 = 0.3;
+    const auto expect = [&](const ResultEnvelope& r, double g, double q, double e,
+                            const std::string& what) {
+        const double tolerance = 1e-9 * (std::abs(g) + std::abs(q) + e);
+        EXPECT_NEAR(r.max.value, g + std::max(psi2 * q, 0.0) + e, tolerance) << what;
+        EXPECT_NEAR(r.min.value, g + std::min(psi2 * q, 0.0) - e, tolerance) << what;
+        EXPECT_EQ(r.max.choice.alternating, 1) << what;
+        EXPECT_EQ(r.min.choice.alternating, -1) << what;
+    };
+    const FamilyEnvelope& e = envelopes[4];
+    const std::size_t tip = NodeIndex(a, 2), base = NodeIndex(a, 1);
+    expect(e.displacements[tip][kUx], a.states[0].displacements[tip][kUx],
+           a.states[1].displacements[tip][kUx], muD * Sd / omega2, "tip ux");
+    expect(e.reactions[base][kUx], a.states[0].reactions[base][kUx],
+           a.states[1].reactions[base][kUx], m * Sd, "base Rx");
+    expect(e.reactions[base][kRz], a.states[0].reactions[base][kRz],
+           a.states[1].reactions[base][kRz], m * Sd * L, "base Mz");
+    // Along the column the moments of the tip forces and of E all grow towards the base.
+    const auto baseMoment = [&](std::size_t state) {
+        return MemberDiagram(a.frame.members[0].properties, SpanLoad{},
+                             a.states[state].endForces[0])
+            .AtI()
+            .M;
+    };
+    expect(e.members[0][kBending], baseMoment(0), baseMoment(1), m * Sd * L, "M");
+    EXPECT_EQ(e.members[0][kBending].max.x, 0.0);
+    expect(e.members[0][kShear], a.states[0].endForces[0](1), a.states[1].endForces[0](1), m * Sd,
+           "T");
+}
+
+// A frame with masses under a spectrum, against a brute force over every choice: the nodes' and
+// N's and T's envelopes exactly, M's found at least as extreme as on a fine grid and reached by
+// the choice it names where it names it.
+TEST(SeismicEnvelopes, AgainstEveryChoiceWithEitherSignOfE) {
+    std::mt19937 random(31);
+    model::Model m = RandomModel(random, 4);
+    m.massCases = {{"C1", 0.0}};
+    for (int node = 4; node <= 9; ++node) {
+        m.nodalMasses.push_back({node, 0.02 * node, 0.001});
+    }
+    m.spectra = {Spectrum("SLV")};
+    const Analysis a = Analyse(BuildFrame(m, model::NumberUnknowns(m)));
+    const std::vector<FamilyEnvelope> envelopes = Envelopes(a);
+    const FamilyEnvelope& e = envelopes.back();
+    const DesignFamily& family = a.frame.designFamilies[e.family];
+    ASSERT_EQ(family.spectrum, 0);
+    const SpectrumResponse& r = a.seismic.spectra[0];
+    std::vector<double> values(family.cases.size());
+    for (std::size_t n = 0; n < a.frame.nodes.size(); ++n) {
+        for (int k = 0; k < 3; ++k) {
+            for (std::size_t c = 0; c < values.size(); ++c) {
+                values[c] = a.states[c].displacements[n][k];
+            }
+            ExpectBruteForce(family.cases, values.data(), e.displacements[n][k], Named("node ", n),
+                             r.displacementFactor * r.displacements[n][k]);
+            for (std::size_t c = 0; c < values.size(); ++c) {
+                values[c] = a.states[c].reactions[n][k];
+            }
+            ExpectBruteForce(family.cases, values.data(), e.reactions[n][k], Named("reaction ", n),
+                             r.reactions[n][k]);
+        }
+    }
+    for (std::size_t mem = 0; mem < a.frame.members.size(); ++mem) {
+        const double length = a.frame.members[mem].properties.length;
+        const AlternatingActions seismic(a, family, mem);
+        // The magnitudes along the member against the CQC of each mode's value there.
+        EXPECT_NEAR(*seismic.At(kAxial, 0.3), r.endForces[mem](0), 1e-9 * r.endForces[mem](0));
+        EXPECT_NEAR(*seismic.At(kShear, 0.3), r.endForces[mem](1), 1e-9 * r.endForces[mem](1));
+        for (const double x : {0.0, 0.37 * length, length}) {
+            const double cqc = a.seismic.Magnitude(0, [&](const LoadState& mode) {
+                return MemberDiagram(a.frame.members[mem].properties, SpanLoad{},
+                                     mode.endForces[mem])
+                    .At(x)
+                    .M;
+            });
+            EXPECT_NEAR(*seismic.At(kBending, x), cqc, 1e-9 * (cqc + r.endForces[mem](2)));
+        }
+        std::vector<Station> fine;
+        for (int k = 0; k <= 400; ++k) {
+            fine.push_back({length * k / 400.0, true});
+        }
+        const CaseActions actions = ActionsAt(a, mem, fine);
+        for (int kind = 0; kind < 3; ++kind) {
+            const ResultEnvelope& got = e.members[mem][kind];
+            const double span = got.max.value - got.min.value;
+            double finest = -1e300, lowest = 1e300;
+            for (std::size_t st = 0; st < fine.size(); ++st) {
+                const double alternating = *seismic.At(kind, fine[st].x);
+                finest = std::max(finest,
+                                  BruteForce(family.cases, actions.At(st, kind), 1.0, alternating));
+                lowest = std::min(
+                    lowest, BruteForce(family.cases, actions.At(st, kind), -1.0, alternating));
+            }
+            const std::string what = Named("member ", mem) + Named(" kind ", kind);
+            EXPECT_GE(got.max.value, finest - 1e-12 * span) << what;
+            EXPECT_LE(got.min.value, lowest + 1e-12 * span) << what;
+            for (const EnvelopeExtreme& extreme : {got.max, got.min}) {
+                const MemberDiagram d = ChoiceDiagram(a, family, mem, extreme.choice);
+                const Actions at = d.At(extreme.x);
+                const double own = kind == kAxial ? at.N : kind == kShear ? at.T : at.M;
+                EXPECT_NEAR(extreme.value,
+                            own + extreme.choice.alternating * *seismic.At(kind, extreme.x),
+                            1e-9 * span)
+                    << what;
+            }
         }
     }
 }
