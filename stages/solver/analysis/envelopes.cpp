@@ -193,7 +193,8 @@ class Choices {
 
 // Every choice that can govern a result of the member somewhere: in each steady stretch the
 // signs of the cases' values fix each factor but the leading case's, so each leading case in
-// turn, in both senses.
+// turn, in both senses. The choices depend on the signs alone: each pattern of signs met is
+// taken once, in the order met.
 std::vector<Choice> Candidates(const DesignFamily& family, const CaseActions& middles) {
     std::vector<int> leaders;
     for (std::size_t k = 0; k < family.cases.size(); ++k) {
@@ -204,13 +205,31 @@ std::vector<Choice> Candidates(const DesignFamily& family, const CaseActions& mi
     if (leaders.empty()) {
         leaders.push_back(-1);
     }
-    Choices choices;
+    // Bit k of each: case k positive, case k negative.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> patterns;
     for (std::size_t s = 0; s < middles.stations.size(); ++s) {
         for (int kind = 0; kind < 3; ++kind) {
-            for (const double sense : {1.0, -1.0}) {
-                for (const int leading : leaders) {
-                    choices.Add(LedBy(family.cases, middles.At(s, kind), sense, leading));
-                }
+            const double* values = middles.At(s, kind);
+            std::pair<std::uint64_t, std::uint64_t> pattern{0, 0};
+            for (std::size_t k = 0; k < family.cases.size(); ++k) {
+                const std::uint64_t bit = std::uint64_t{1} << k;
+                pattern.first |= values[k] > 0.0 ? bit : 0;
+                pattern.second |= values[k] < 0.0 ? bit : 0;
+            }
+            if (std::find(patterns.begin(), patterns.end(), pattern) == patterns.end()) {
+                patterns.push_back(pattern);
+            }
+        }
+    }
+    Choices choices;
+    std::vector<double> signs(family.cases.size());
+    for (const auto& [positive, negative] : patterns) {
+        for (std::size_t k = 0; k < signs.size(); ++k) {
+            signs[k] = (positive >> k & 1u) != 0 ? 1.0 : (negative >> k & 1u) != 0 ? -1.0 : 0.0;
+        }
+        for (const double sense : {1.0, -1.0}) {
+            for (const int leading : leaders) {
+                choices.Add(LedBy(family.cases, signs.data(), sense, leading));
             }
         }
     }

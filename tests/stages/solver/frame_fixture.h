@@ -127,6 +127,15 @@ class ModelBuilder {
 // A portal 4.5 wide on columns 3.5 high, its beam of material 2 with modulus beamModulus (the
 // columns' kE makes an ordinary beam, 1e19 a rigid one), a force across the top at node 2. Nodes
 // 1 and 4 at the bases, 2 and 3 at the top; members 1 and 3 the columns, 2 the beam.
+// The design spectrum of a site of high seismicity: ag 0.25 g, F0 2.5, TC* 0.3 s, soil B, q 3.
+inline model::ResponseSpectrum
+SiteSpectrum(const std::string& name,
+             model::SpectrumDirection direction = model::SpectrumDirection::kHorizontal,
+             int modes = 0) {
+    return {name, direction, 0.25, 2.5,  0.3, model::SoilCategory::kB, model::Topography::kT1,
+            3.0,  5.0,       9.81, modes};
+}
+
 inline constexpr double kPortalWidth = 4.5;
 inline constexpr double kPortalHeight = 3.5;
 inline constexpr double kPortalLoad = 8.0;

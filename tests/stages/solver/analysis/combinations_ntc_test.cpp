@@ -89,13 +89,7 @@ TEST(CombinationsNtc, OnlyTheFamiliesAskedForAndNoneWithoutCases) {
 // With spectra, the seismic family comes too, one per spectrum: G1 + G2 + psi2 Qk, E apart.
 TEST(CombinationsNtc, OneSeismicFamilyPerSpectrumWithEApart) {
     model::Model m = Cases();
-    const model::ResponseSpectrum spectrum{"SLV x",
-                                           model::SpectrumDirection::kHorizontal,
-                                           0.2,
-                                           2.4,
-                                           0.3,
-                                           model::SoilCategory::kA,
-                                           model::Topography::kT1};
+    const model::ResponseSpectrum spectrum = SiteSpectrum("SLV x");
     m.spectra = {spectrum};
     const Frame one = BuildFrame(m, model::NumberUnknowns(m));
     ASSERT_EQ(one.designFamilies.size(), 5u);

@@ -157,6 +157,14 @@ void ExpectBruteForceAlong(const Analysis& a, const DesignFamily& family, std::s
     }
 }
 
+void ExpectBruteForceAlongEveryMember(const Analysis& a, const FamilyEnvelope& e,
+                                      const std::string& family) {
+    for (std::size_t mem = 0; mem < a.frame.members.size(); ++mem) {
+        ExpectBruteForceAlong(a, a.frame.designFamilies[e.family], mem, e.members[mem],
+                              Named(family + " member ", mem));
+    }
+}
+
 TEST(Envelopes, EqualTheBruteForceOverEveryChoiceOnRandomFrames) {
     std::mt19937 random(20260101);
     for (int trial = 0; trial < 12; ++trial) {
@@ -183,10 +191,7 @@ TEST(Envelopes, EqualTheBruteForceOverEveryChoiceOnRandomFrames) {
                                      Named(family + " reaction ", n));
                 }
             }
-            for (std::size_t mem = 0; mem < a.frame.members.size(); ++mem) {
-                ExpectBruteForceAlong(a, a.frame.designFamilies[e.family], mem, e.members[mem],
-                                      Named(family + " member ", mem));
-            }
+            ExpectBruteForceAlongEveryMember(a, e, family);
         }
     }
 }
@@ -200,10 +205,7 @@ TEST(Envelopes, FindAChoiceThatGovernsOnlyBetweenTheUsualStations) {
     const Analysis a = Analyse(BuildFrame(m, model::NumberUnknowns(m)));
     const std::vector<FamilyEnvelope> envelopes = Envelopes(a);
     for (const FamilyEnvelope& e : envelopes) {
-        for (std::size_t mem = 0; mem < a.frame.members.size(); ++mem) {
-            ExpectBruteForceAlong(a, a.frame.designFamilies[e.family], mem, e.members[mem],
-                                  Named("family " + std::to_string(e.family) + " member ", mem));
-        }
+        ExpectBruteForceAlongEveryMember(a, e, Named("family ", e.family));
     }
     EXPECT_NEAR(envelopes[1].members[4][kBending].min.value, -11.822882436138972, 1e-12);
 }
@@ -267,17 +269,6 @@ TEST(Envelopes, AnAlternatingTermIsTakenWithEitherSign) {
     }
 }
 
-model::ResponseSpectrum Spectrum(const std::string& name) {
-    return {name,
-            model::SpectrumDirection::kHorizontal,
-            0.25,
-            2.5,
-            0.3,
-            model::SoilCategory::kC,
-            model::Topography::kT1,
-            3.0};
-}
-
 // The seismic family of a column with a mass at its free tip: one mode carries all the mass
 // across, so E is the mass times Sd(T1) at the tip, the displacement Sd / omega^2 times mu_d.
 TEST(SeismicEnvelopes, CantileverWithATipMassByHand) {
@@ -289,7 +280,7 @@ TEST(SeismicEnvelopes, CantileverWithATipMassByHand) {
     model.caseActions = {{"G", ActionType::kG1, VariableCategory::kNone, 0, 0, 0, 1.3, 1.0},
                          {"Q", ActionType::kQ, VariableCategory::kB, 0.7, 0.5, 0.3, 1.5, 0.0}};
     model.nodalMasses = {{2, m, 0.0}};
-    model.spectra = {Spectrum("SLV")};
+    model.spectra = {SiteSpectrum("SLV")};
     const Analysis a = Analyse(BuildFrame(model, model::NumberUnknowns(model)));
     const std::vector<FamilyEnvelope> envelopes = Envelopes(a);
     ASSERT_EQ(envelopes.size(), 5u);
@@ -344,7 +335,7 @@ TEST(SeismicEnvelopes, AgainstEveryChoiceWithEitherSignOfE) {
     for (int node = 4; node <= 9; ++node) {
         m.nodalMasses.push_back({node, 0.02 * node, 0.001});
     }
-    m.spectra = {Spectrum("SLV")};
+    m.spectra = {SiteSpectrum("SLV")};
     const Analysis a = Analyse(BuildFrame(m, model::NumberUnknowns(m)));
     const std::vector<FamilyEnvelope> envelopes = Envelopes(a);
     const FamilyEnvelope& e = envelopes.back();

@@ -17,12 +17,6 @@ Analysis SolveWith(model::Model m) {
     return Analyse(BuildFrame(m, model::NumberUnknowns(m)));
 }
 
-model::ResponseSpectrum Spectrum(const std::string& name, model::SpectrumDirection direction,
-                                 int modes = 0) {
-    return {name, direction, 0.25, 2.5,  0.3, model::SoilCategory::kB, model::Topography::kT1,
-            3.0,  5.0,       9.81, modes};
-}
-
 const Mode* ModeAlong(const Analysis& a, int direction) {
     for (const Mode& m : a.seismic.modes) {
         if (m.massRatio[static_cast<std::size_t>(direction)] > 0.5) {
@@ -120,7 +114,7 @@ model::Model IrregularFrame(int bays, int storeys) {
     model::Model m = b.model();
     m.massCases = {{"G", 1.0}};
     m.nodalMasses = {{id(0, storeys), 3.0, 0.8}, {id(bays, 1), 1.5, 0.2}};
-    m.spectra = {Spectrum("SLV", model::SpectrumDirection::kHorizontal, 10)};
+    m.spectra = {SiteSpectrum("SLV", model::SpectrumDirection::kHorizontal, 10)};
     return m;
 }
 
@@ -194,8 +188,8 @@ TEST(Modes, ParticipatingMassesOfAllModesSumToOne) {
 // warning when the limit stops it short.
 TEST(Modes, ModesTakenByTheRule) {
     model::Model m = IrregularFrame(2, 3);
-    m.spectra = {Spectrum("X", model::SpectrumDirection::kHorizontal),
-                 Spectrum("X1", model::SpectrumDirection::kHorizontal, 1)};
+    m.spectra = {SiteSpectrum("X", model::SpectrumDirection::kHorizontal),
+                 SiteSpectrum("X1", model::SpectrumDirection::kHorizontal, 1)};
     const Analysis a = SolveWith(m);
     const SpectrumResponse& free = a.seismic.spectra[0];
     double sum = 0.0;
@@ -246,7 +240,7 @@ model::Model LateSignificantMode() {
 
 TEST(Modes, AModeAbove5PercentAfterThe85PercentPointIsTaken) {
     model::Model m = LateSignificantMode();
-    m.spectra = {Spectrum("X", model::SpectrumDirection::kHorizontal)};
+    m.spectra = {SiteSpectrum("X", model::SpectrumDirection::kHorizontal)};
     const Analysis a = SolveWith(m);
     const std::vector<Mode>& modes = a.seismic.modes;
     ASSERT_GT(modes.size(), 12u);
@@ -278,7 +272,7 @@ TEST(Modes, CantileverResponseToTheSpectrum) {
     b.Node(1, 0, 0).Node(2, 0, L).Member(1, 1, 2).Support(1, 1, 1, 1);
     model::Model model = b.model();
     model.nodalMasses = {{2, m, 0.0}};
-    model.spectra = {Spectrum("SLV", model::SpectrumDirection::kHorizontal)};
+    model.spectra = {SiteSpectrum("SLV", model::SpectrumDirection::kHorizontal)};
     const Analysis a = SolveWith(model);
     const Mode* sway = ModeAlong(a, kUx);
     ASSERT_NE(sway, nullptr);
@@ -296,7 +290,7 @@ TEST(Modes, CantileverResponseToTheSpectrum) {
 // Two modes combine by CQC with the spectrum's damping.
 TEST(Modes, ResultsOfTwoModesCombineByCqc) {
     model::Model m = IrregularFrame(1, 2);
-    m.spectra = {Spectrum("SLV", model::SpectrumDirection::kHorizontal, 2)};
+    m.spectra = {SiteSpectrum("SLV", model::SpectrumDirection::kHorizontal, 2)};
     const Analysis a = SolveWith(m);
     const SpectrumResponse& r = a.seismic.spectra[0];
     ASSERT_EQ(r.modesUsed, 2);
