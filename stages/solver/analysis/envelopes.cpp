@@ -191,43 +191,66 @@ class Choices {
     std::vector<Choice> list_;
 };
 
-// Every choice that can govern a result of the member somewhere: in each steady stretch the
-// signs of the cases' values fix each factor but the leading case's, so each leading case in
-// turn, in both senses. The choices depend on the signs alone: each pattern of signs met is
-// taken once, in the order met.
-std::vector<Choice> Candidates(const DesignFamily& family, const CaseActions& middles) {
-    std::vector<int> leaders;
-    for (std::size_t k = 0; k < family.cases.size(); ++k) {
-        if (family.cases[k].variable) {
-            leaders.push_back(static_cast<int>(k));
-        }
-    }
-    if (leaders.empty()) {
-        leaders.push_back(-1);
-    }
-    // Bit k of each: case k positive, case k negative.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> patterns;
+// The signs of the cases' values in one stretch for one kind: bit k of `positive`, case k
+// positive; of `negative`, negative.
+struct SignPattern {
+    std::uint64_t positive = 0;
+    std::uint64_t negative = 0;
+    friend bool operator==(const SignPattern&, const SignPattern&) = default;
+};
+
+// The patterns met in the steady stretches, each once, in the order met.
+std::vector<SignPattern> PatternsOf(const CaseActions& middles) {
+    std::vector<SignPattern> patterns;
     for (std::size_t s = 0; s < middles.stations.size(); ++s) {
         for (int kind = 0; kind < 3; ++kind) {
             const double* values = middles.At(s, kind);
-            std::pair<std::uint64_t, std::uint64_t> pattern{0, 0};
-            for (std::size_t k = 0; k < family.cases.size(); ++k) {
+            SignPattern pattern;
+            for (std::size_t k = 0; k < middles.cases; ++k) {
                 const std::uint64_t bit = std::uint64_t{1} << k;
-                pattern.first |= values[k] > 0.0 ? bit : 0;
-                pattern.second |= values[k] < 0.0 ? bit : 0;
+                pattern.positive |= values[k] > 0.0 ? bit : 0;
+                pattern.negative |= values[k] < 0.0 ? bit : 0;
             }
             if (std::find(patterns.begin(), patterns.end(), pattern) == patterns.end()) {
                 patterns.push_back(pattern);
             }
         }
     }
+    return patterns;
+}
+
+// Every choice that can govern a result of the member somewhere. In a steady stretch the signs
+// of the cases' values fix each factor but the leading case's, and the sign of what each case
+// gains by leading: the leader is one of those that gain, or, when none does, the first that
+// loses nothing, or, when all lose, any of them. So each pattern of signs met gives, in each
+// sense, the choices led by those cases.
+std::vector<Choice> Candidates(const DesignFamily& family,
+                               const std::vector<SignPattern>& patterns) {
     Choices choices;
     std::vector<double> signs(family.cases.size());
+    std::vector<int> gaining, even, losing;
     for (const auto& [positive, negative] : patterns) {
         for (std::size_t k = 0; k < signs.size(); ++k) {
             signs[k] = (positive >> k & 1u) != 0 ? 1.0 : (negative >> k & 1u) != 0 ? -1.0 : 0.0;
         }
         for (const double sense : {1.0, -1.0}) {
+            gaining.clear();
+            even.clear();
+            losing.clear();
+            for (std::size_t k = 0; k < family.cases.size(); ++k) {
+                const CaseWeights& c = family.cases[k];
+                if (!c.variable) {
+                    continue;
+                }
+                const double e = signs[k];
+                const double gain = sense * (c.leading[Pick(c.leading, e, sense)] * e -
+                                             c.accompanying[Pick(c.accompanying, e, sense)] * e);
+                (gain > 0.0 ? gaining : gain == 0.0 ? even : losing).push_back(static_cast<int>(k));
+            }
+            const std::vector<int> leaders = !gaining.empty()  ? gaining
+                                             : !even.empty()   ? std::vector{even.front()}
+                                             : !losing.empty() ? losing
+                                                               : std::vector{-1};
             for (const int leading : leaders) {
                 choices.Add(LedBy(family.cases, signs.data(), sense, leading));
             }
@@ -407,11 +430,12 @@ std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis) {
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const double length = f.members[m].properties.length;
         const std::vector<MemberDiagram> diagrams = CaseDiagrams(analysis, m);
-        const CaseActions middles = ActionsOf(diagrams, length, SteadyStretches(diagrams, length));
+        const std::vector<SignPattern> patterns =
+            PatternsOf(ActionsOf(diagrams, length, SteadyStretches(diagrams, length)));
         std::optional<CaseActions> stations;
         for (FamilyEnvelope& e : envelopes) {
             const DesignFamily& family = f.designFamilies[e.family];
-            const std::vector<Choice> candidates = Candidates(family, middles);
+            const std::vector<Choice> candidates = Candidates(family, patterns);
             for (std::size_t g = 0; g < candidates.size(); ++g) {
                 const auto ranges = ChoiceDiagram(analysis, family, m, candidates[g]).Ranges();
                 for (int kind = 0; kind < 3; ++kind) {
