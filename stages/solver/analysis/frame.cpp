@@ -23,18 +23,25 @@ std::array<int, 6> Frame::MemberEquations(const FrameMember& m) const {
             j.equation[0], j.equation[1], j.equation[2]};
 }
 
-double Frame::Size() const {
+Frame::Bounds Frame::NodeBounds() const {
+    Bounds b;
     if (nodes.empty()) {
-        return 0.0;
+        return b;
     }
-    double xMin = nodes[0].x, xMax = nodes[0].x, yMin = nodes[0].y, yMax = nodes[0].y;
+    b.xMin = b.xMax = nodes[0].x;
+    b.yMin = b.yMax = nodes[0].y;
     for (const FrameNode& n : nodes) {
-        xMin = std::min(xMin, n.x);
-        xMax = std::max(xMax, n.x);
-        yMin = std::min(yMin, n.y);
-        yMax = std::max(yMax, n.y);
+        b.xMin = std::min(b.xMin, n.x);
+        b.xMax = std::max(b.xMax, n.x);
+        b.yMin = std::min(b.yMin, n.y);
+        b.yMax = std::max(b.yMax, n.y);
     }
-    return std::max(xMax - xMin, yMax - yMin);
+    return b;
+}
+
+double Frame::Size() const {
+    const Bounds b = NodeBounds();
+    return std::max(b.xMax - b.xMin, b.yMax - b.yMin);
 }
 
 namespace {

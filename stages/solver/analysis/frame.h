@@ -109,7 +109,11 @@ struct Frame {
 
     // The 6 equation numbers (or kRestrained / kUndefined) of a member's end components.
     std::array<int, 6> MemberEquations(const FrameMember& m) const;
-    // The largest extent of the model, for scales.
+    // The rectangle the nodes take (all zero without nodes), and its larger side, for scales.
+    struct Bounds {
+        double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+    };
+    Bounds NodeBounds() const;
     double Size() const;
 };
 

@@ -29,22 +29,12 @@ const char* const kKindNames[3] = {"sforzo normale N", "taglio T", "momento flet
 class Panel {
   public:
     Panel(const Frame& f, double top) : top_(top) {
-        double xMax = 0.0, yMax = 0.0;
-        xMin_ = yMin_ = 0.0;
-        if (!f.nodes.empty()) {
-            xMin_ = xMax = f.nodes[0].x;
-            yMin_ = yMax = f.nodes[0].y;
-        }
-        for (const FrameNode& n : f.nodes) {
-            xMin_ = std::min(xMin_, n.x);
-            xMax = std::max(xMax, n.x);
-            yMin_ = std::min(yMin_, n.y);
-            yMax = std::max(yMax, n.y);
-        }
-        const double extent = std::max(xMax - xMin_, yMax - yMin_);
-        scale_ = extent > 0.0 ? kWidth / extent : 1.0;
-        yMax_ = yMax;
-        height_ = kTitleBand + (yMax - yMin_) * scale_ + 2 * kMargin;
+        const Frame::Bounds b = f.NodeBounds();
+        xMin_ = b.xMin;
+        yMax_ = b.yMax;
+        const double size = f.Size();
+        scale_ = size > 0.0 ? kWidth / size : 1.0;
+        height_ = kTitleBand + (b.yMax - b.yMin) * scale_ + 2 * kMargin;
     }
     double height() const { return height_; }
     double X(double x) const { return kMargin + (x - xMin_) * scale_; }
@@ -57,7 +47,7 @@ class Panel {
     }
 
   private:
-    double top_, xMin_ = 0.0, yMin_ = 0.0, yMax_ = 0.0, scale_ = 1.0, height_ = 0.0;
+    double top_, xMin_ = 0.0, yMax_ = 0.0, scale_ = 1.0, height_ = 0.0;
 };
 
 double Largest(const FamilyEnvelope& e, int kind) {

@@ -104,22 +104,12 @@ struct PanelTitle {
 class Canvas {
   public:
     Canvas(const Frame& frame, model::BlockWriter& out) : frame_(frame), out_(out) {
-        xMin_ = yMin_ = 0.0;
-        double xMax = 0.0, yMax = 0.0;
-        if (!frame.nodes.empty()) {
-            xMin_ = xMax = frame.nodes[0].x;
-            yMin_ = yMax = frame.nodes[0].y;
-        }
-        for (const FrameNode& n : frame.nodes) {
-            xMin_ = std::min(xMin_, n.x);
-            xMax = std::max(xMax, n.x);
-            yMin_ = std::min(yMin_, n.y);
-            yMax = std::max(yMax, n.y);
-        }
-        const double extent = std::max(xMax - xMin_, yMax - yMin_);
-        scale_ = extent > 0.0 ? kWidth / extent : 1.0;
-        yMax_ = yMax;
-        frameHeight_ = (yMax - yMin_) * scale_;
+        const Frame::Bounds b = frame.NodeBounds();
+        xMin_ = b.xMin;
+        yMax_ = b.yMax;
+        const double size = frame.Size();
+        scale_ = size > 0.0 ? kWidth / size : 1.0;
+        frameHeight_ = (b.yMax - b.yMin) * scale_;
     }
 
     double width() const { return (frame_.nodes.empty() ? 0.0 : kWidth) + 2 * kMargin; }
@@ -273,7 +263,7 @@ class Canvas {
   private:
     const Frame& frame_;
     model::BlockWriter& out_;
-    double xMin_, yMin_, yMax_, scale_, frameHeight_;
+    double xMin_, yMax_, scale_, frameHeight_;
     double titleBand_ = kFirstBaseline + 16.0;
     double left_ = 0.0;
     double top_ = 0.0;
