@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <utility>
 
 #include "solver/analysis/geometric_stiffness.h"
+#include "solver/analysis/held_member_buckling.h"
 
 namespace orv::solver {
 namespace {
@@ -223,23 +226,89 @@ std::vector<std::array<double, 3>> Shape(const Frame& frame, const Eigen::Vector
     return shape;
 }
 
-// The least multiplier at which a member hinged at both ends buckles between them, and the
-// member; infinite and -1 without one in compression.
-std::pair<double, int> HingedMembersAlone(const Frame& frame, const std::vector<double>& N) {
-    constexpr double kPi = 3.14159265358979323846;
+// The count is taken this fraction below a multiplier found, clear of the stiffness's singularity
+// there; a lower multiplier closer than that is not told apart from it.
+constexpr double kCountMargin = 1e-6;
+
+// The least multiplier at which a member buckles alone between its held ends, and the member;
+// infinite and -1 without one in compression.
+std::pair<double, int> LeastHeldMember(const Frame& frame, const std::vector<double>& N) {
     std::pair<double, int> least(std::numeric_limits<double>::infinity(), -1);
     for (std::size_t n = 0; n < frame.members.size(); ++n) {
-        const MemberProperties& p = frame.members[n].properties;
-        if (!(N[n] < 0.0) || !p.hingeI || !p.hingeJ) {
+        if (!(N[n] < 0.0)) {
             continue;
         }
-        const double euler = kPi * kPi * p.EI / (p.length * p.length);
-        const double alpha = euler / (1.0 + euler * p.shearCompliance) / -N[n];
+        const double alpha = HeldEndsCriticalCompression(frame.members[n].properties) / -N[n];
         if (alpha < least.first) {
             least = {alpha, static_cast<int>(n)};
         }
     }
     return least;
+}
+
+// The Wittrick-Williams count: how many critical multipliers of the frame lie below alpha, the
+// members' own with their ends held and the negative pivots of the stiffness under alpha N.
+// -1 when the factorisation meets a zero pivot: alpha is itself one.
+std::int64_t CriticalMultipliersBelow(const Frame& frame, const SparseMatrix& pattern,
+                                      const std::vector<double>& N, double alpha,
+                                      Factorization& ldlt) {
+    std::int64_t count = 0;
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        count += HeldEndsModesBelow(frame.members[n].properties, alpha * N[n]);
+    }
+    ldlt.factorize(StiffnessUnderAxialForces(frame, pattern, N, alpha));
+    const Eigen::VectorXd& pivots = ldlt.vectorD();
+    if (ldlt.info() != Eigen::Success || !pivots.allFinite()) {
+        return -1;
+    }
+    return count + (pivots.array() < 0.0).count();
+}
+
+// Improves alpha and phi together: phi by inverse iteration with K(alpha), alpha as the root of
+// phi^T K(alpha) phi = 0 near it, until alpha settles.
+double Refine(const Frame& frame, const std::vector<double>& N, const StabilityMatrices& m,
+              Factorization& ldlt, Eigen::VectorXd& phi, double alpha) {
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        ldlt.factorize(StiffnessUnderAxialForces(frame, m.stiffness, N, alpha));
+        const Eigen::VectorXd next =
+            ldlt.solve(m.geometric.selfadjointView<Eigen::Upper>() * phi).col(0);
+        if (!next.allFinite() || next.norm() == 0.0) {
+            break; // K(alpha) singular to the last bit: alpha is the root
+        }
+        phi = next.normalized();
+        const double settled = RayleighRoot(EnergyAlongAlpha(frame, N, phi), alpha);
+        const bool done = std::abs(settled - alpha) <= 1e-13 * std::abs(settled);
+        alpha = settled;
+        if (done) {
+            break;
+        }
+    }
+    return alpha;
+}
+
+// The least critical multiplier when the count finds one below `above`, where it is 0 at zero:
+// halving on the count to a narrow bracket, then the refinement from within it; narrower
+// brackets while the refinement lands outside. Below every member's own multiplier the members
+// count nothing and the stiffness is singular there: its shape moves the nodes.
+double LowestBelow(const Frame& frame, const std::vector<double>& N, const StabilityMatrices& m,
+                   Factorization& ldlt, Eigen::VectorXd& phi, double above) {
+    double lo = 0.0, hi = above;
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> spread(-1.0, 1.0);
+    phi.resize(m.stiffness.rows());
+    for (double width = 1e-3;; width *= 1e-3) {
+        while (hi - lo > width * hi) {
+            const double mid = 0.5 * (lo + hi);
+            (CriticalMultipliersBelow(frame, m.stiffness, N, mid, ldlt) == 0 ? lo : hi) = mid;
+        }
+        for (Eigen::Index k = 0; k < phi.size(); ++k) {
+            phi(k) = spread(random);
+        }
+        const double alpha = Refine(frame, N, m, ldlt, phi, 0.5 * (lo + hi));
+        if ((alpha >= lo && alpha <= hi) || width < 1e-12) {
+            return alpha >= lo && alpha <= hi ? alpha : 0.5 * (lo + hi);
+        }
+    }
 }
 
 } // namespace
@@ -291,7 +360,7 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
     if (!result.compressed) {
         return result;
     }
-    const auto [alone, member] = HingedMembersAlone(frame, N);
+    const auto [alone, member] = LeastHeldMember(frame, N);
     const auto takeMemberAlone = [&, alone = alone, member = member] {
         result.alpha = alone;
         result.member = member;
@@ -299,8 +368,7 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
         return result;
     };
     if (frame.unknowns == 0) {
-        result.compressed = member >= 0;
-        return result.compressed ? takeMemberAlone() : result;
+        return takeMemberAlone();
     }
     const StabilityMatrices m = AssembleStabilityMatrices(frame, N);
     Factorization ldlt;
@@ -308,29 +376,22 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
     ldlt.factorize(m.stiffness);
     const LinearBuckling linear = SolveLinear(m, ldlt);
     result.linearAlpha = linear.alpha;
-    if (!std::isfinite(linear.alpha)) {
-        result.compressed = member >= 0;
-        return result.compressed ? takeMemberAlone() : result;
-    }
     Eigen::VectorXd phi = linear.phi.normalized();
-    double alpha = RayleighRoot(EnergyAlongAlpha(frame, N, phi), linear.alpha);
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        ldlt.factorize(StiffnessUnderAxialForces(frame, m.stiffness, N, alpha));
-        const Eigen::VectorXd next =
-            ldlt.solve(m.geometric.selfadjointView<Eigen::Upper>() * phi).col(0);
-        if (!next.allFinite() || next.norm() == 0.0) {
-            break; // K(alpha) singular to the last bit: alpha is the root
-        }
-        phi = next.normalized();
-        const double settled = RayleighRoot(EnergyAlongAlpha(frame, N, phi), alpha);
-        const bool done = std::abs(settled - alpha) <= 1e-13 * std::abs(settled);
-        alpha = settled;
-        if (done) {
-            break;
-        }
+    double alpha = std::numeric_limits<double>::infinity();
+    if (std::isfinite(linear.alpha)) {
+        alpha = Refine(frame, N, m, ldlt, phi,
+                       RayleighRoot(EnergyAlongAlpha(frame, N, phi), linear.alpha));
     }
-    if (alone < alpha) {
-        return takeMemberAlone();
+    // The frame's mode found from the linear one need not be the least, and a member buckling
+    // between ends that do not move is not in the linear problem at all: the count just below
+    // the least found tells whether a lower one was missed.
+    const double found = std::min(alone, alpha);
+    if (CriticalMultipliersBelow(frame, m.stiffness, N, found * (1.0 - kCountMargin), ldlt) == 0) {
+        if (alone < alpha) {
+            return takeMemberAlone();
+        }
+    } else {
+        alpha = LowestBelow(frame, N, m, ldlt, phi, found * (1.0 - kCountMargin));
     }
     result.alpha = alpha;
     result.shape = Shape(frame, phi);
