@@ -181,6 +181,11 @@ double RayleighRoot(const EnergyAlongAlpha& energy, double start) {
     double a0 = std::min(start, 0.999 * limit);
     double a1 = a0 * (1.0 - 1e-4);
     double g0 = energy(a0);
+    // Not finite only where a member's stability functions have their pole, u = pi to the last
+    // bit: that is the root.
+    if (!std::isfinite(g0)) {
+        return a0;
+    }
     double g1 = energy(a1);
     for (int step = 0; step < 100 && g1 != g0; ++step) {
         double a2 = a1 - g1 * (a1 - a0) / (g1 - g0);
@@ -191,8 +196,6 @@ double RayleighRoot(const EnergyAlongAlpha& energy, double start) {
             a2 = a1 / 2.0;
         }
         const double g2 = energy(a2);
-        // Not finite only where a member's stability functions have their pole, u = pi to the
-        // last bit: that is the root.
         if (!std::isfinite(g2) || std::abs(a2 - a1) <= 1e-15 * std::abs(a2)) {
             return a2;
         }
@@ -247,33 +250,50 @@ std::pair<double, int> LeastHeldMember(const Frame& frame, const std::vector<dou
 }
 
 // The Wittrick-Williams count: how many critical multipliers of the frame lie below alpha, the
-// members' own with their ends held and the negative pivots of the stiffness under alpha N.
-// -1 when the factorisation meets a zero pivot: alpha is itself one.
-std::int64_t CriticalMultipliersBelow(const Frame& frame, const SparseMatrix& pattern,
-                                      const std::vector<double>& N, double alpha,
-                                      Factorization& ldlt) {
-    std::int64_t count = 0;
-    for (std::size_t n = 0; n < frame.members.size(); ++n) {
-        count += HeldEndsModesBelow(frame.members[n].properties, alpha * N[n]);
-    }
-    ldlt.factorize(StiffnessUnderAxialForces(frame, pattern, N, alpha));
+// members' own with their ends held and the negative pivots of `ldlt`, the factorisation of the
+// stiffness under alpha N. -1 when the factorisation met a zero pivot: alpha is itself one.
+std::int64_t CountBelow(const Frame& frame, const std::vector<double>& N, double alpha,
+                        const Factorization& ldlt) {
     const Eigen::VectorXd& pivots = ldlt.vectorD();
     if (ldlt.info() != Eigen::Success || !pivots.allFinite()) {
         return -1;
     }
-    return count + (pivots.array() < 0.0).count();
+    std::int64_t count = (pivots.array() < 0.0).count();
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        count += HeldEndsModesBelow(frame.members[n].properties, alpha * N[n]);
+    }
+    return count;
 }
 
-// Improves alpha and phi together: phi by inverse iteration with K(alpha), alpha as the root of
-// phi^T K(alpha) phi = 0 near it, until alpha settles.
-double Refine(const Frame& frame, const std::vector<double>& N, const StabilityMatrices& m,
-              Factorization& ldlt, Eigen::VectorXd& phi, double alpha) {
+std::int64_t CriticalMultipliersBelow(const Frame& frame, const SparseMatrix& pattern,
+                                      const std::vector<double>& N, double alpha,
+                                      Factorization& ldlt) {
+    ldlt.factorize(StiffnessUnderAxialForces(frame, pattern, N, alpha));
+    return CountBelow(frame, N, alpha, ldlt);
+}
+
+struct Refined {
+    double alpha = std::numeric_limits<double>::infinity();
+    // The count on the last factorisation, and where it was taken.
+    double countedAt = 0.0;
+    std::int64_t count = -1;
+};
+
+// Improves alpha and phi together: phi by inverse iteration with K just below alpha, alpha as
+// the root of phi^T K(alpha) phi = 0 near it, until alpha settles. The shift is so near alpha
+// that one step gives phi to its last bits, and far enough from it that the same factorisation
+// counts the multipliers below it.
+Refined Refine(const Frame& frame, const std::vector<double>& N, const StabilityMatrices& m,
+               Factorization& ldlt, Eigen::VectorXd& phi, double alpha) {
+    Refined r;
     for (int iteration = 0; iteration < 30; ++iteration) {
-        ldlt.factorize(StiffnessUnderAxialForces(frame, m.stiffness, N, alpha));
+        r.countedAt = alpha * (1.0 - kCountMargin);
+        ldlt.factorize(StiffnessUnderAxialForces(frame, m.stiffness, N, r.countedAt));
+        r.count = CountBelow(frame, N, r.countedAt, ldlt);
         const Eigen::VectorXd next =
             ldlt.solve(m.geometric.selfadjointView<Eigen::Upper>() * phi).col(0);
         if (!next.allFinite() || next.norm() == 0.0) {
-            break; // K(alpha) singular to the last bit: alpha is the root
+            break; // K singular to the last bit there: alpha is the root
         }
         phi = next.normalized();
         const double settled = RayleighRoot(EnergyAlongAlpha(frame, N, phi), alpha);
@@ -283,7 +303,8 @@ double Refine(const Frame& frame, const std::vector<double>& N, const StabilityM
             break;
         }
     }
-    return alpha;
+    r.alpha = alpha;
+    return r;
 }
 
 // The least critical multiplier when the count finds one below `above`, where it is 0 at zero:
@@ -304,7 +325,7 @@ double LowestBelow(const Frame& frame, const std::vector<double>& N, const Stabi
         for (Eigen::Index k = 0; k < phi.size(); ++k) {
             phi(k) = spread(random);
         }
-        const double alpha = Refine(frame, N, m, ldlt, phi, 0.5 * (lo + hi));
+        const double alpha = Refine(frame, N, m, ldlt, phi, 0.5 * (lo + hi)).alpha;
         if ((alpha >= lo && alpha <= hi) || width < 1e-12) {
             return alpha >= lo && alpha <= hi ? alpha : 0.5 * (lo + hi);
         }
@@ -377,16 +398,24 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
     const LinearBuckling linear = SolveLinear(m, ldlt);
     result.linearAlpha = linear.alpha;
     Eigen::VectorXd phi = linear.phi.normalized();
-    double alpha = std::numeric_limits<double>::infinity();
+    Refined frameMode;
     if (std::isfinite(linear.alpha)) {
-        alpha = Refine(frame, N, m, ldlt, phi,
-                       RayleighRoot(EnergyAlongAlpha(frame, N, phi), linear.alpha));
+        frameMode = Refine(frame, N, m, ldlt, phi,
+                           RayleighRoot(EnergyAlongAlpha(frame, N, phi), linear.alpha));
     }
+    double alpha = frameMode.alpha;
     // The frame's mode found from the linear one need not be the least, and a member buckling
     // between ends that do not move is not in the linear problem at all: the count just below
-    // the least found tells whether a lower one was missed.
+    // the least found tells whether a lower one was missed. The refinement's last factorisation
+    // gives it when that was just below the frame's mode.
     const double found = std::min(alone, alpha);
-    if (CriticalMultipliersBelow(frame, m.stiffness, N, found * (1.0 - kCountMargin), ldlt) == 0) {
+    const bool counted = alpha <= alone && frameMode.countedAt < alpha &&
+                         frameMode.countedAt >= alpha * (1.0 - 2.0 * kCountMargin);
+    const std::int64_t below =
+        counted
+            ? frameMode.count
+            : CriticalMultipliersBelow(frame, m.stiffness, N, found * (1.0 - kCountMargin), ldlt);
+    if (below == 0) {
         if (alone < alpha) {
             return takeMemberAlone();
         }
