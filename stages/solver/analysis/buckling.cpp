@@ -93,9 +93,10 @@ struct LinearBuckling {
     Eigen::VectorXd phi;
 };
 
-// The linear problem only starts the exact one, whose inverse iteration sharpens the vector:
-// a few digits of it are enough.
-constexpr double kLanczosTolerance = 1e-6;
+// The linear problem only starts the exact one, whose inverse iteration sharpens the vector,
+// and the count checks that the mode found is the least: three digits of it are enough. On a
+// tall frame, whose sway modes lie close together, each digit more costs restarts.
+constexpr double kLanczosTolerance = 1e-3;
 
 LinearBuckling SolveLinear(const StabilityMatrices& m, const Factorization& ldlt) {
     const Eigen::Index n = m.stiffness.rows();
