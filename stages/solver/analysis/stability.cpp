@@ -187,7 +187,7 @@ double SwayAmplification(const LoadState& first, const LoadState& second) {
 
 // The critical load multiplier of one state and, when asked, its P-Delta analysis.
 void CheckState(Analysis& analysis, std::size_t state, bool secondOrder, const Progress& progress) {
-    const std::string& name = analysis.states[state].name;
+    const std::string name = analysis.states[state].name; // the states grow below
     progress.step("Moltiplicatore critico di \"" + name + "\"");
     const auto start = std::chrono::steady_clock::now();
     StabilityCheck check;
