@@ -281,9 +281,9 @@ struct Refined {
 };
 
 // Improves alpha and phi together: phi by inverse iteration with K just below alpha, alpha as
-// the root of phi^T K(alpha) phi = 0 near it, until alpha settles. The shift is so near alpha
-// that one step gives phi to its last bits, and far enough from it that the same factorisation
-// counts the multipliers below it.
+// the root of phi^T K(alpha) phi = 0 near it, until alpha settles. The shift is near enough for
+// the inverse iteration to close in fast, and far enough that the same factorisation counts the
+// multipliers below it.
 Refined Refine(const Frame& frame, const std::vector<double>& N, const StabilityMatrices& m,
                Factorization& ldlt, Eigen::VectorXd& phi, double alpha) {
     Refined r;
@@ -308,10 +308,11 @@ Refined Refine(const Frame& frame, const std::vector<double>& N, const Stability
     return r;
 }
 
-// The least critical multiplier when the count finds one below `above`, where it is 0 at zero:
-// halving on the count to a narrow bracket, then the refinement from within it; narrower
-// brackets while the refinement lands outside. Below every member's own multiplier the members
-// count nothing and the stiffness is singular there: its shape moves the nodes.
+// The least critical multiplier when the count finds one below `above` (it is 0 at zero):
+// halving on the count to a narrow bracket, then the refinement from within it, with narrower
+// brackets while the refinement lands outside. `above` lies below every member's own multiplier,
+// so the members count nothing there and the multiplier sought makes the stiffness singular:
+// its shape moves the nodes, and the refinement can find it.
 double LowestBelow(const Frame& frame, const std::vector<double>& N, const StabilityMatrices& m,
                    Factorization& ldlt, Eigen::VectorXd& phi, double above) {
     double lo = 0.0, hi = above;
@@ -409,19 +410,19 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
     // between ends that do not move is not in the linear problem at all: the count just below
     // the least found tells whether a lower one was missed. The refinement's last factorisation
     // gives it when that was just below the frame's mode.
-    const double found = std::min(alone, alpha);
     const bool counted = alpha <= alone && frameMode.countedAt < alpha &&
                          frameMode.countedAt >= alpha * (1.0 - 2.0 * kCountMargin);
+    const double countedAt =
+        counted ? frameMode.countedAt : std::min(alone, alpha) * (1.0 - kCountMargin);
     const std::int64_t below =
-        counted
-            ? frameMode.count
-            : CriticalMultipliersBelow(frame, m.stiffness, N, found * (1.0 - kCountMargin), ldlt);
+        counted ? frameMode.count
+                : CriticalMultipliersBelow(frame, m.stiffness, N, countedAt, ldlt);
     if (below == 0) {
         if (alone < alpha) {
             return takeMemberAlone();
         }
     } else {
-        alpha = LowestBelow(frame, N, m, ldlt, phi, found * (1.0 - kCountMargin));
+        alpha = LowestBelow(frame, N, m, ldlt, phi, countedAt);
     }
     result.alpha = alpha;
     result.shape = Shape(frame, phi);
