@@ -7,12 +7,13 @@ Each SIZE is STOREYSxBAYS (default: 1000x100), the frame of frame_bench.py, whos
 stages together, first without the check and then with it, and what the solver found. Measure a
 Release build; the goal is under 15 s for 1000x100 with the check.
 
-Figures of 1000x100 (303,000 unknowns), Release, on a machine loaded to about 6.7 on 2 cores,
-both stages together: without the check 4.9 to 6.7 s wall, 3.0 to 3.3 s processor, 463 MiB;
-with it 17 to 21 s wall, 8.9 to 10.9 s processor, 577 MiB. The check adds a factorisation of
-the stiffness, the Lanczos iterations (the most of it: the tall frame's sway modes lie close
-together) and one factorisation per round of the exact refinement (two here). The frame's
-alpha_cr is 0.166: a thousand storeys on these columns do not stand.
+Figures of 1000x100 (303,000 unknowns), Release, on a machine loaded to 4.5 to 5.8 on 2 cores,
+both stages together: without the check 5.4 to 5.8 s wall, 3.7 to 3.8 s processor, 463 MiB;
+with it 11.4 to 13.8 s wall, 7.8 to 8.9 s processor, 585 MiB. The check adds a factorisation of
+the stiffness, the Lanczos iterations (13 solves: the tall frame's sway modes lie close
+together, and three digits only start the refinement) and one factorisation per round of the
+exact refinement (two here), the last of which also gives the count that shows no mode lower.
+The frame's alpha_cr is 0.166: a thousand storeys on these columns do not stand.
 """
 
 import argparse

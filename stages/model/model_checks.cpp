@@ -9,7 +9,9 @@
 #include <set>
 #include <tuple>
 
+#include "model/design_actions.h"
 #include "model/design_checks.h"
+#include "model/generated_families.h"
 #include "model/id_index.h"
 #include "model/member_length.h"
 #include "model/number_text.h"
@@ -430,7 +432,27 @@ void CheckThermalLoads(const Model& model, const SourcePlaces& places, FaultList
     }
 }
 
-// A stability check names a load case or a combination of the model.
+// Why a stability check cannot name the family of design combinations `family`, or nothing when
+// the model generates it.
+std::string UngeneratedFamily(const Model& model, CombinationFamily family) {
+    const std::vector<CombinationFamily> generated = GeneratedFamilies(model);
+    const std::string word(LoadWord(family));
+    if (std::find(generated.begin(), generated.end(), family) != generated.end()) {
+        return "";
+    }
+    if (model.caseActions.empty()) {
+        return "le combinazioni " + word +
+               " della norma si generano dai tipi di azione dei casi: manca la sezione CASI";
+    }
+    if (!model.families.empty()) {
+        return "la famiglia " + word + " non e' fra quelle chieste in COMBINAZIONI_NTC";
+    }
+    return "le combinazioni " + word +
+           " richiedono l'analisi sismica (sezione SPETTRO), che il modello non ha";
+}
+
+// A stability check names a load case or a combination of the model, or a family of design
+// combinations that the model generates (each of them).
 void CheckStabilityRequests(const Model& model, const SourcePlaces& places, FaultList& faults) {
     std::set<std::string> names(model.loadCases.begin(), model.loadCases.end());
     for (const CombinationTerm& t : model.combinations) {
@@ -443,12 +465,19 @@ void CheckStabilityRequests(const Model& model, const SourcePlaces& places, Faul
         if (name.empty()) {
             continue;
         }
-        if (names.count(name) == 0) {
+        const std::optional<CombinationFamily> family = FamilyNamed(name);
+        if (names.count(name) == 0 && !family) {
             faults.Add(p.rows[k], p.Column("combinazione"),
                        "\"" + Shown(name) +
                            "\" non e' un caso di carico ne' una combinazione "
                            "del modello");
             continue;
+        }
+        if (names.count(name) == 0) {
+            if (const std::string why = UngeneratedFamily(model, *family); !why.empty()) {
+                faults.Add(p.rows[k], p.Column("combinazione"), why);
+                continue;
+            }
         }
         const auto [first, fresh] = asked.emplace(name, k);
         if (!fresh) {

@@ -33,7 +33,8 @@
 //   COMBINAZIONI_NTC tipo (SLU | RARA | FREQUENTE | QUASI_PERMANENTE | SISMICA)
 //   UNITA           forza, lunghezza (names of the units, one row: kN;m)
 //   CARICHI_TERMICI caso, asta, dT (uniform change), dT_facce (positive y face warmer by)
-//   STABILITA       combinazione (a case or a combination), secondo_ordine (0/1, optional)
+//   STABILITA       combinazione (a case, a combination or a family such as SLU: each of its
+//                   generated combinations), secondo_ordine (0/1, optional)
 //
 // "caso" names a load case; without the column every load is in case "1". NODI, MATERIALI,
 // SEZIONI and ASTE are required, the other sections optional.

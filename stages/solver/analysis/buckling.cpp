@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <utility>
 
 #include "solver/analysis/geometric_stiffness.h"
+#include "solver/analysis/held_member_buckling.h"
 
 namespace orv::solver {
 namespace {
@@ -90,9 +93,10 @@ struct LinearBuckling {
     Eigen::VectorXd phi;
 };
 
-// The linear problem only starts the exact one, whose inverse iteration sharpens the vector:
-// a few digits of it are enough.
-constexpr double kLanczosTolerance = 1e-6;
+// The linear problem only starts the exact one, whose inverse iteration sharpens the vector,
+// and the count checks that the mode found is the least: three digits of it are enough. On a
+// tall frame, whose sway modes lie close together, each digit more costs restarts.
+constexpr double kLanczosTolerance = 1e-3;
 
 LinearBuckling SolveLinear(const StabilityMatrices& m, const Factorization& ldlt) {
     const Eigen::Index n = m.stiffness.rows();
@@ -178,6 +182,11 @@ double RayleighRoot(const EnergyAlongAlpha& energy, double start) {
     double a0 = std::min(start, 0.999 * limit);
     double a1 = a0 * (1.0 - 1e-4);
     double g0 = energy(a0);
+    // Not finite only where a member's stability functions have their pole, u = pi to the last
+    // bit: that is the root.
+    if (!std::isfinite(g0)) {
+        return a0;
+    }
     double g1 = energy(a1);
     for (int step = 0; step < 100 && g1 != g0; ++step) {
         double a2 = a1 - g1 * (a1 - a0) / (g1 - g0);
@@ -188,8 +197,6 @@ double RayleighRoot(const EnergyAlongAlpha& energy, double start) {
             a2 = a1 / 2.0;
         }
         const double g2 = energy(a2);
-        // Not finite only where a member's stability functions have their pole, u = pi to the
-        // last bit: that is the root.
         if (!std::isfinite(g2) || std::abs(a2 - a1) <= 1e-15 * std::abs(a2)) {
             return a2;
         }
@@ -223,23 +230,108 @@ std::vector<std::array<double, 3>> Shape(const Frame& frame, const Eigen::Vector
     return shape;
 }
 
-// The least multiplier at which a member hinged at both ends buckles between them, and the
-// member; infinite and -1 without one in compression.
-std::pair<double, int> HingedMembersAlone(const Frame& frame, const std::vector<double>& N) {
-    constexpr double kPi = 3.14159265358979323846;
+// The count is taken this fraction below a multiplier found, clear of the stiffness's singularity
+// there; a lower multiplier closer than that is not told apart from it.
+constexpr double kCountMargin = 1e-6;
+
+// The least multiplier at which a member buckles alone between its held ends, and the member;
+// infinite and -1 without one in compression.
+std::pair<double, int> LeastHeldMember(const Frame& frame, const std::vector<double>& N) {
     std::pair<double, int> least(std::numeric_limits<double>::infinity(), -1);
     for (std::size_t n = 0; n < frame.members.size(); ++n) {
-        const MemberProperties& p = frame.members[n].properties;
-        if (!(N[n] < 0.0) || !p.hingeI || !p.hingeJ) {
+        if (!(N[n] < 0.0)) {
             continue;
         }
-        const double euler = kPi * kPi * p.EI / (p.length * p.length);
-        const double alpha = euler / (1.0 + euler * p.shearCompliance) / -N[n];
+        const double alpha = HeldEndsCriticalCompression(frame.members[n].properties) / -N[n];
         if (alpha < least.first) {
             least = {alpha, static_cast<int>(n)};
         }
     }
     return least;
+}
+
+// The Wittrick-Williams count: how many critical multipliers of the frame lie below alpha, the
+// members' own with their ends held and the negative pivots of `ldlt`, the factorisation of the
+// stiffness under alpha N. -1 when the factorisation met a zero pivot: alpha is itself one.
+std::int64_t CountBelow(const Frame& frame, const std::vector<double>& N, double alpha,
+                        const Factorization& ldlt) {
+    const Eigen::VectorXd& pivots = ldlt.vectorD();
+    if (ldlt.info() != Eigen::Success || !pivots.allFinite()) {
+        return -1;
+    }
+    std::int64_t count = (pivots.array() < 0.0).count();
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        count += HeldEndsModesBelow(frame.members[n].properties, alpha * N[n]);
+    }
+    return count;
+}
+
+std::int64_t CriticalMultipliersBelow(const Frame& frame, const SparseMatrix& pattern,
+                                      const std::vector<double>& N, double alpha,
+                                      Factorization& ldlt) {
+    ldlt.factorize(StiffnessUnderAxialForces(frame, pattern, N, alpha));
+    return CountBelow(frame, N, alpha, ldlt);
+}
+
+struct Refined {
+    double alpha = std::numeric_limits<double>::infinity();
+    // The count on the last factorisation, and where it was taken.
+    double countedAt = 0.0;
+    std::int64_t count = -1;
+};
+
+// Improves alpha and phi together: phi by inverse iteration with K just below alpha, alpha as
+// the root of phi^T K(alpha) phi = 0 near it, until alpha settles. The shift is near enough for
+// the inverse iteration to close in fast, and far enough that the same factorisation counts the
+// multipliers below it.
+Refined Refine(const Frame& frame, const std::vector<double>& N, const StabilityMatrices& m,
+               Factorization& ldlt, Eigen::VectorXd& phi, double alpha) {
+    Refined r;
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        r.countedAt = alpha * (1.0 - kCountMargin);
+        ldlt.factorize(StiffnessUnderAxialForces(frame, m.stiffness, N, r.countedAt));
+        r.count = CountBelow(frame, N, r.countedAt, ldlt);
+        const Eigen::VectorXd next =
+            ldlt.solve(m.geometric.selfadjointView<Eigen::Upper>() * phi).col(0);
+        if (!next.allFinite() || next.norm() == 0.0) {
+            break; // K singular to the last bit there: alpha is the root
+        }
+        phi = next.normalized();
+        const double settled = RayleighRoot(EnergyAlongAlpha(frame, N, phi), alpha);
+        const bool done = std::abs(settled - alpha) <= 1e-13 * std::abs(settled);
+        alpha = settled;
+        if (done) {
+            break;
+        }
+    }
+    r.alpha = alpha;
+    return r;
+}
+
+// The least critical multiplier when the count finds one below `above` (it is 0 at zero):
+// halving on the count to a narrow bracket, then the refinement from within it, with narrower
+// brackets while the refinement lands outside. `above` lies below every member's own multiplier,
+// so the members count nothing there and the multiplier sought makes the stiffness singular:
+// its shape moves the nodes, and the refinement can find it.
+double LowestBelow(const Frame& frame, const std::vector<double>& N, const StabilityMatrices& m,
+                   Factorization& ldlt, Eigen::VectorXd& phi, double above) {
+    double lo = 0.0, hi = above;
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> spread(-1.0, 1.0);
+    phi.resize(m.stiffness.rows());
+    for (double width = 1e-3;; width *= 1e-3) {
+        while (hi - lo > width * hi) {
+            const double mid = 0.5 * (lo + hi);
+            (CriticalMultipliersBelow(frame, m.stiffness, N, mid, ldlt) == 0 ? lo : hi) = mid;
+        }
+        for (Eigen::Index k = 0; k < phi.size(); ++k) {
+            phi(k) = spread(random);
+        }
+        const double alpha = Refine(frame, N, m, ldlt, phi, 0.5 * (lo + hi)).alpha;
+        if ((alpha >= lo && alpha <= hi) || width < 1e-12) {
+            return alpha >= lo && alpha <= hi ? alpha : 0.5 * (lo + hi);
+        }
+    }
 }
 
 } // namespace
@@ -291,7 +383,7 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
     if (!result.compressed) {
         return result;
     }
-    const auto [alone, member] = HingedMembersAlone(frame, N);
+    const auto [alone, member] = LeastHeldMember(frame, N);
     const auto takeMemberAlone = [&, alone = alone, member = member] {
         result.alpha = alone;
         result.member = member;
@@ -299,8 +391,7 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
         return result;
     };
     if (frame.unknowns == 0) {
-        result.compressed = member >= 0;
-        return result.compressed ? takeMemberAlone() : result;
+        return takeMemberAlone();
     }
     const StabilityMatrices m = AssembleStabilityMatrices(frame, N);
     Factorization ldlt;
@@ -308,29 +399,30 @@ CriticalMultiplier FindCriticalMultiplier(const Frame& frame, const std::vector<
     ldlt.factorize(m.stiffness);
     const LinearBuckling linear = SolveLinear(m, ldlt);
     result.linearAlpha = linear.alpha;
-    if (!std::isfinite(linear.alpha)) {
-        result.compressed = member >= 0;
-        return result.compressed ? takeMemberAlone() : result;
-    }
     Eigen::VectorXd phi = linear.phi.normalized();
-    double alpha = RayleighRoot(EnergyAlongAlpha(frame, N, phi), linear.alpha);
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        ldlt.factorize(StiffnessUnderAxialForces(frame, m.stiffness, N, alpha));
-        const Eigen::VectorXd next =
-            ldlt.solve(m.geometric.selfadjointView<Eigen::Upper>() * phi).col(0);
-        if (!next.allFinite() || next.norm() == 0.0) {
-            break; // K(alpha) singular to the last bit: alpha is the root
-        }
-        phi = next.normalized();
-        const double settled = RayleighRoot(EnergyAlongAlpha(frame, N, phi), alpha);
-        const bool done = std::abs(settled - alpha) <= 1e-13 * std::abs(settled);
-        alpha = settled;
-        if (done) {
-            break;
-        }
+    Refined frameMode;
+    if (std::isfinite(linear.alpha)) {
+        frameMode = Refine(frame, N, m, ldlt, phi,
+                           RayleighRoot(EnergyAlongAlpha(frame, N, phi), linear.alpha));
     }
-    if (alone < alpha) {
-        return takeMemberAlone();
+    double alpha = frameMode.alpha;
+    // The frame's mode found from the linear one need not be the least, and a member buckling
+    // between ends that do not move is not in the linear problem at all: the count just below
+    // the least found tells whether a lower one was missed. The refinement's last factorisation
+    // gives it when that was just below the frame's mode.
+    const bool counted = alpha <= alone && frameMode.countedAt < alpha &&
+                         frameMode.countedAt >= alpha * (1.0 - 2.0 * kCountMargin);
+    const double countedAt =
+        counted ? frameMode.countedAt : std::min(alone, alpha) * (1.0 - kCountMargin);
+    const std::int64_t below =
+        counted ? frameMode.count
+                : CriticalMultipliersBelow(frame, m.stiffness, N, countedAt, ldlt);
+    if (below == 0) {
+        if (alone < alpha) {
+            return takeMemberAlone();
+        }
+    } else {
+        alpha = LowestBelow(frame, N, m, ldlt, phi, countedAt);
     }
     result.alpha = alpha;
     result.shape = Shape(frame, phi);

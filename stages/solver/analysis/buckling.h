@@ -7,8 +7,13 @@
 // exact members: alpha is the root of phi^T K(alpha) phi = 0, with K(alpha) the stiffness of the
 // members under alpha N, and phi is improved by inverse iteration with K(alpha), until alpha
 // settles. A member's axial force is the mean of its ends' (the same along it unless loaded
-// along its axis). A member hinged at both ends has no unknowns of its own bending: its buckling
-// between its ends (Euler's, with Engesser's shear) is taken on its own.
+// along its axis).
+//
+// The nodes' unknowns alone do not see a member that buckles between ends that do not move, and
+// the root found need not be the least: the Wittrick-Williams count (held_member_buckling.h) of
+// the critical multipliers below the least of that root and of the members' own, taken just
+// below it, says whether one was missed. When it was, halving on the count brackets the least,
+// which the same refinement then finds.
 #pragma once
 
 #include <array>
@@ -28,8 +33,8 @@ struct CriticalMultiplier {
     double linearAlpha = std::numeric_limits<double>::infinity();
     // Global displacements of each node, the largest translation 1.
     std::vector<std::array<double, 3>> shape;
-    // The place in Frame::members of a member hinged at both ends that buckles alone between
-    // them first (its nodes do not move), or -1.
+    // The place in Frame::members of a member that buckles alone between its ends first (its
+    // nodes do not move), or -1.
     int member = -1;
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "model/design_actions.h"
 #include "solver/analysis/buckling.h"
 #include "solver/analysis/geometric_stiffness.h"
 
@@ -184,51 +185,75 @@ double SwayAmplification(const LoadState& first, const LoadState& second) {
     return sway != 0.0 ? second.displacements[at][kUx] / sway : 0.0;
 }
 
+// The critical load multiplier of one state and, when asked, its P-Delta analysis.
+void CheckState(Analysis& analysis, std::size_t state, bool secondOrder, const Progress& progress) {
+    const std::string name = analysis.states[state].name; // the states grow below
+    progress.step("Moltiplicatore critico di \"" + name + "\"");
+    const auto start = std::chrono::steady_clock::now();
+    StabilityCheck check;
+    check.name = name;
+    check.state = state;
+    check.secondOrder = secondOrder;
+    const CriticalMultiplier critical =
+        FindCriticalMultiplier(analysis.frame, AxialForces(analysis.states[state]));
+    check.compressed = critical.compressed;
+    check.alpha = critical.alpha;
+    check.shape = critical.shape;
+    check.member = critical.member;
+    if (secondOrder && check.compressed && check.alpha <= 1.0) {
+        check.secondOrderProblem = "alfa_cr <= 1: la struttura e' instabile sotto questi "
+                                   "carichi, l'analisi del secondo ordine non ha soluzione";
+    } else if (secondOrder) {
+        progress.step("Analisi del secondo ordine (P-Delta) di \"" + name + "\"");
+        SecondOrder second = SolveSecondOrder(analysis, state);
+        check.secondOrderProblem = second.problem;
+        if (second.problem.empty()) {
+            check.swayAmplification = SwayAmplification(analysis.states[state], second.state);
+            check.secondOrderState = analysis.states.size();
+            analysis.states.push_back(std::move(second.state));
+        }
+    }
+    analysis.record.timings.push_back(
+        {"stabilita' di \"" + check.name + "\"",
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
+    analysis.stability.push_back(std::move(check));
+}
+
+// The states a request names: the case or combination of that name, or else each generated
+// combination of the family of that name.
+std::vector<std::size_t> NamedStates(const Analysis& analysis, const std::string& name) {
+    const Frame& f = analysis.frame;
+    const std::size_t firstOrderStates = f.cases.size() + f.combinations.size();
+    for (std::size_t state = 0; state < firstOrderStates; ++state) {
+        if (analysis.states[state].name == name) {
+            return {state};
+        }
+    }
+    std::vector<std::size_t> states;
+    for (const DesignFamily& family : f.designFamilies) {
+        if (model::LoadWord(family.family) == name) {
+            for (std::size_t g = 0; g < family.leadingOf.size(); ++g) {
+                states.push_back(f.cases.size() + family.firstCombination + g);
+            }
+        }
+    }
+    return states;
+}
+
 } // namespace
 
 void CheckStability(Analysis& analysis, const std::vector<model::StabilityRequest>& requests,
                     const Progress& progress) {
-    const Frame& f = analysis.frame;
-    const std::size_t firstOrderStates = f.cases.size() + f.combinations.size();
     for (const model::StabilityRequest& request : requests) {
-        std::size_t state = 0;
-        while (state < firstOrderStates && analysis.states[state].name != request.combination) {
-            ++state;
-        }
-        if (state == firstOrderStates) {
+        const std::vector<std::size_t> states = NamedStates(analysis, request.combination);
+        if (states.empty()) {
             throw ModelError("Stabilita': \"" + request.combination +
-                             "\" non e' un caso di carico ne' una combinazione.");
+                             "\" non e' un caso di carico, una combinazione ne' una famiglia "
+                             "di combinazioni generate.");
         }
-        progress.step("Moltiplicatore critico di \"" + request.combination + "\"");
-        const auto start = std::chrono::steady_clock::now();
-        StabilityCheck check;
-        check.name = request.combination;
-        check.state = state;
-        check.secondOrder = request.secondOrder;
-        const CriticalMultiplier critical =
-            FindCriticalMultiplier(f, AxialForces(analysis.states[state]));
-        check.compressed = critical.compressed;
-        check.alpha = critical.alpha;
-        check.shape = critical.shape;
-        check.member = critical.member;
-        if (request.secondOrder && check.compressed && check.alpha <= 1.0) {
-            check.secondOrderProblem = "alfa_cr <= 1: la struttura e' instabile sotto questi "
-                                       "carichi, l'analisi del secondo ordine non ha soluzione";
-        } else if (request.secondOrder) {
-            progress.step("Analisi del secondo ordine (P-Delta) di \"" + request.combination +
-                          "\"");
-            SecondOrder second = SolveSecondOrder(analysis, state);
-            check.secondOrderProblem = second.problem;
-            if (second.problem.empty()) {
-                check.swayAmplification = SwayAmplification(analysis.states[state], second.state);
-                check.secondOrderState = analysis.states.size();
-                analysis.states.push_back(std::move(second.state));
-            }
+        for (const std::size_t state : states) {
+            CheckState(analysis, state, request.secondOrder, progress);
         }
-        analysis.record.timings.push_back(
-            {"stabilita' di \"" + request.combination + "\"",
-             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
-        analysis.stability.push_back(std::move(check));
     }
 }
 

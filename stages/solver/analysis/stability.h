@@ -1,7 +1,8 @@
 // The stability checks the model asks for: the critical load multiplier of each named case or
-// combination (buckling.h) and, where asked, its P-Delta analysis: the state solved with the
-// stiffness of its members under their own axial forces, the axial forces taken again from the
-// result until they settle. The P-Delta state joins the analysis's states as
+// combination, or of each generated combination of a named family (buckling.h), and, where
+// asked, its P-Delta analysis: the state solved with the stiffness of its members under their
+// own axial forces, the axial forces taken again from the result until they settle. The P-Delta
+// state joins the analysis's states as
 // "<name> (II ordine)", carrying the loads of its first-order state.
 #pragma once
 
@@ -17,8 +18,8 @@ namespace orv::solver {
 inline constexpr double kAxialForceTolerance = 1e-9;
 inline constexpr int kSecondOrderRounds = 100;
 
-// Throws ModelError for a name that is neither a case nor a combination, or an eigenvalue search
-// that fails.
+// Throws ModelError for a name that is neither a case, a combination nor a generated family, or
+// an eigenvalue search that fails.
 void CheckStability(Analysis& analysis, const std::vector<model::StabilityRequest>& requests,
                     const Progress& progress = {});
 

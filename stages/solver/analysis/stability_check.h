@@ -18,8 +18,8 @@ struct StabilityCheck {
     double alpha = std::numeric_limits<double>::infinity();
     // Global displacements of each node, the largest translation 1.
     std::vector<std::array<double, 3>> shape;
-    // A member hinged at both ends that buckles alone between them (its place among the frame's
-    // members), or -1.
+    // A member that buckles alone between its ends, which do not move (its place among the
+    // frame's members), or -1.
     int member = -1;
     // P-Delta: whether asked; when made, its state and the largest sway displacement (of the
     // first-order node that sways most) over the first-order one; else why not.

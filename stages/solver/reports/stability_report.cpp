@@ -44,6 +44,24 @@ std::string CsvCell(const std::string& text, char separator) {
     return quoted + "\"";
 }
 
+// The deflection of a member buckling alone between its unmoved ends, the largest 1, at the
+// fraction t of its length from the i end; shear left out. A half sine between hinges, a cosine
+// wave between clamped ends, and from a hinge to a clamp sin(u x) - x sin u, x from the hinge,
+// with tan u = u.
+double HeldEndsShape(const MemberProperties& p, double t) {
+    constexpr double kPi = 3.14159265358979323846;
+    if (p.hingeI && p.hingeJ) {
+        return std::sin(kPi * t);
+    }
+    if (!p.hingeI && !p.hingeJ) {
+        return (1.0 - std::cos(2.0 * kPi * t)) / 2.0;
+    }
+    constexpr double u = 4.493409457909064;
+    const auto deflection = [&](double x) { return std::sin(u * x) - x * std::sin(u); };
+    const double largest = deflection(std::acos(std::sin(u) / u) / u);
+    return deflection(p.hingeI ? t : 1.0 - t) / largest;
+}
+
 } // namespace
 
 std::string StabilityVerdict(const StabilityCheck& check) {
@@ -110,9 +128,12 @@ void WriteStabilityText(const Analysis& analysis, std::ostream& out) {
         table += '\n';
         notes += "  " + quoted + ": " + VerdictWords(c) + "\n";
         if (c.member >= 0) {
-            notes += "      forma critica: l'asta " +
-                     std::to_string(analysis.frame.members[static_cast<std::size_t>(c.member)].id) +
-                     ", incernierata ai due estremi, si inflette da sola fra le sue cerniere\n";
+            const FrameMember& m = analysis.frame.members[static_cast<std::size_t>(c.member)];
+            notes += "      forma critica: l'asta " + std::to_string(m.id) +
+                     (m.properties.hingeI && m.properties.hingeJ
+                          ? ", incernierata ai due estremi, si inflette da sola fra le sue "
+                            "cerniere\n"
+                          : " si inflette da sola fra i suoi estremi, che non si spostano\n");
         }
         if (!c.secondOrder) {
             continue;
@@ -214,12 +235,9 @@ void WriteBucklingDrawing(const Analysis& analysis, const StabilityCheck& check,
         const double chord = (d(4) - d(1)) / L;
         const double ri = m.properties.hingeI ? chord : d(2);
         const double rj = m.properties.hingeJ ? chord : d(5);
-        // The member that buckles alone bends as a half sine between its unmoved ends.
-        const double alone =
-            &m == &f.members[static_cast<std::size_t>(std::max(check.member, 0))] &&
-                    check.member >= 0
-                ? amplitude
-                : 0.0;
+        // The member that buckles alone bends between its unmoved ends.
+        const bool alone =
+            check.member >= 0 && &m == &f.members[static_cast<std::size_t>(check.member)];
         out << "<polyline points=\"";
         for (int k = 0; k <= kPieces; ++k) {
             const double t = static_cast<double>(k) / kPieces;
@@ -227,7 +245,7 @@ void WriteBucklingDrawing(const Analysis& analysis, const StabilityCheck& check,
             const double v = d(1) * (1 - 3 * t * t + 2 * t * t * t) +
                              ri * L * (t - 2 * t * t + t * t * t) +
                              d(4) * (3 * t * t - 2 * t * t * t) + rj * L * (t * t * t - t * t) +
-                             alone * std::sin(3.14159265358979323846 * t);
+                             (alone ? amplitude * HeldEndsShape(m.properties, t) : 0.0);
             const double x = f.nodes[m.nodeI].x + m.c * (t * L + u) - m.s * v;
             const double y = f.nodes[m.nodeI].y + m.s * (t * L + u) + m.c * v;
             out << (k == 0 ? "" : " ") << X(x) << "," << Y(y);

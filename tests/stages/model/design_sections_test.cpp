@@ -120,5 +120,45 @@ TEST(DesignSections, EachFaultIsPlaced) {
     EXPECT_EQ(Faults(Model(sound, "COMBINAZIONI_NTC\ntipo\nSLU\nFREQUENTE\n")), "");
 }
 
+// A stability check may name a family of the code's combinations that the model generates; a
+// combination written by hand under a family's name is that combination, CASI or not.
+TEST(DesignSections, AStabilityCheckNamesOnlyAFamilyTheModelGenerates) {
+    const std::string sound = "G;G1\nQ;Q;B\nW;Q;vento\n";                 // 24-26
+    const std::string check = "STABILITA\ncombinazione;secondo_ordine\n"; // 27-28 without more
+    const std::string spectrum = "SPETTRO\nnome;direzione;ag;F0;Tc;suolo;topografia;q\n"
+                                 "S;X;0,1;2,2;0,3;A;T1;1\n";
+    const std::string uncased = Model("").substr(0, Model("").find("CASI"));
+    for (const std::string& text :
+         {Model(sound, check + "SLU;1\nRARA\nFREQUENTE\nQUASI_PERMANENTE;1\n"),
+          Model(sound, spectrum + check + "SISMICA\n"),
+          Model(sound, "COMBINAZIONI_NTC\ntipo\nFREQUENTE\n" + check + "FREQUENTE\n"),
+          uncased + "COMBINAZIONI\nnome;caso;coefficiente\nSLU;G;1,3\n" + check + "SLU;1\n"}) {
+        EXPECT_EQ(Faults(text), "") << text;
+    }
+    const struct {
+        std::string text;
+        std::string placeAndWords;
+    } cases[] = {
+        {Model(sound, "COMBINAZIONI_NTC\ntipo\nSLU\n" + check + "RARA\n"),
+         "riga 32, colonna 1: la famiglia RARA non e' fra quelle chieste in COMBINAZIONI_NTC"},
+        {Model(sound, check + "SISMICA\n"),
+         "riga 29, colonna 1: le combinazioni SISMICA richiedono l'analisi sismica (sezione "
+         "SPETTRO), che il modello non ha"},
+        {uncased + check + "FREQUENTE\n",
+         "riga 24, colonna 1: le combinazioni FREQUENTE della norma si generano dai tipi di "
+         "azione dei casi: manca la sezione CASI"},
+        {Model(sound, check + "slu\n"),
+         "riga 29, colonna 1: \"slu\" non e' un caso di carico ne' una combinazione del modello"},
+        {Model(sound, check + "SLU\nSLU;1\n"),
+         "riga 30, colonna 1: stabilita' di \"SLU\" gia' chiesta alla riga 29"},
+    };
+    for (const auto& c : cases) {
+        const std::string all = Faults(c.text);
+        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
+            << "expected: " << c.placeAndWords << "\ngot:\n"
+            << all;
+    }
+}
+
 } // namespace
 } // namespace orv::model

@@ -5,6 +5,7 @@
 #include "frame_fixture.h"
 #include "solver/analysis/buckling.h"
 #include "solver/analysis/geometric_stiffness.h"
+#include "solver/analysis/held_member_buckling.h"
 
 namespace orv::solver::testing {
 namespace {
@@ -155,6 +156,104 @@ TEST(Buckling, NoCompressionNoMultiplier) {
     const CriticalMultiplier cr = FindCriticalMultiplier(a.frame, AxialForces(a.states[0]));
     EXPECT_FALSE(cr.compressed);
     EXPECT_TRUE(std::isinf(cr.alpha));
+}
+
+// The critical compressions of a member alone, its ends held, in u = L sqrt(P / EI) without
+// shear: clamped at both ends 2 pi and the roots of tan(u / 2) = u / 2 by turns, one end free to
+// turn the roots of tan u = u, both ends free to turn Euler's multiples of pi.
+struct HeldMemberCase {
+    const char* name;
+    bool hingeI;
+    bool hingeJ;
+    std::vector<double> roots;
+};
+
+class HeldMemberModes : public ::testing::TestWithParam<HeldMemberCase> {};
+
+TEST_P(HeldMemberModes, AreCountedBelowEachCompressionInTurn) {
+    const HeldMemberCase c = GetParam();
+    const MemberProperties p = Member(0.0, c.hingeI, c.hingeJ);
+    const auto compression = [&](double u) { return u * u * kEI / (p.length * p.length); };
+    EXPECT_NEAR(HeldEndsCriticalCompression(p), compression(c.roots[0]),
+                1e-12 * compression(c.roots[0]))
+        << c.name;
+    EXPECT_EQ(HeldEndsModesBelow(p, 0.5 * compression(c.roots[0])), 0) << c.name;
+    EXPECT_EQ(HeldEndsModesBelow(p, -0.5 * compression(c.roots[0])), 0) << c.name;
+    for (std::size_t k = 0; k < c.roots.size(); ++k) {
+        const double P = compression(c.roots[k]);
+        EXPECT_EQ(HeldEndsModesBelow(p, -(1 - 1e-6) * P), static_cast<int>(k)) << c.name << k;
+        EXPECT_EQ(HeldEndsModesBelow(p, -(1 + 1e-6) * P), static_cast<int>(k + 1)) << c.name << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hinges, HeldMemberModes,
+    ::testing::Values(
+        HeldMemberCase{"clamped",
+                       false,
+                       false,
+                       {2 * kPi, 8.986818915818128, 4 * kPi, 15.450503673875414, 6 * kPi}},
+        HeldMemberCase{
+            "hinge at i", true, false, {4.493409457909064, 7.725251836937707, 10.904121659428899}},
+        HeldMemberCase{"hinge at j", false, true, {4.493409457909064}},
+        HeldMemberCase{"hinged", true, true, {kPi, 2 * kPi, 3 * kPi}}));
+
+// A column clamped at the base, its top held from turning and loaded down: held sideways too,
+// it buckles between its ends, which do not move, at 4 pi^2 EI / H^2; free to sway, the frame
+// buckles first at pi^2 EI / H^2. Engesser's shear in both.
+struct HeldColumnCase {
+    const char* name;
+    bool shear;
+    bool held;
+};
+
+class HeldColumn : public ::testing::TestWithParam<HeldColumnCase> {};
+
+TEST_P(HeldColumn, CriticalMultiplierIsTheClosedForm) {
+    const HeldColumnCase c = GetParam();
+    const double H = 4.0, P = 1000.0;
+    ModelBuilder b;
+    b.Section(2, kA, kI, c.shear ? kAs : 0.0);
+    b.Node(1, 0, 0).Node(2, 0, H).Member(1, 1, 2, false, false, 2);
+    b.Support(1, 1, 1, 1).Support(2, c.held, 0, 1);
+    b.NodalLoad("1", 2, 0, -P, 0);
+    const Analysis a = Solve(b);
+    const CriticalMultiplier cr = FindCriticalMultiplier(a.frame, AxialForces(a.states[0]));
+    const double Pe = (c.held ? 4 : 1) * kPi * kPi * kEI / (H * H);
+    const double Pcr = c.shear ? Pe / (1 + Pe / kGAs) : Pe;
+    ASSERT_TRUE(cr.compressed);
+    EXPECT_NEAR(cr.alpha, Pcr / P, 1e-6 * Pcr / P) << c.name;
+    EXPECT_EQ(cr.member, c.held ? 0 : -1) << c.name;
+    EXPECT_NEAR(std::abs(cr.shape[NodeIndex(a, 2)][kUx]), c.held ? 0.0 : 1.0, 1e-12) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, HeldColumn,
+                         ::testing::Values(HeldColumnCase{"held", false, true},
+                                           HeldColumnCase{"held, Engesser", true, true},
+                                           HeldColumnCase{"sways", false, false},
+                                           HeldColumnCase{"sways, Engesser", true, false}));
+
+// Beside a cantilever, a column clamped at the base and held at the top from moving across but
+// free to turn: its mode turns the top alone, which the linear problem's one cubic places near
+// 30 EI / H^2 against tan u = u's 20.19. The cantilever, loaded to buckle at 25 of those, is
+// the linear problem's first and the refinement's root; the count finds the column below it.
+TEST(Buckling, TheCountFindsAMemberModeTheLinearProblemPlacesAboveTheFrames) {
+    const double H = 4.0, P = 1000.0;
+    const double column = 4.493409457909064 * 4.493409457909064 * kEI / (H * H);
+    const double cantilever = kPi * kPi * kEI / (4 * H * H);
+    ModelBuilder b;
+    b.Section(2, kA, kI, 0.0);
+    b.Node(1, 0, 0).Node(2, 0, H).Member(1, 1, 2, false, false, 2).Support(1, 1, 1, 1);
+    b.Support(2, 1, 0, 0).NodalLoad("1", 2, 0, -P, 0);
+    b.Node(3, 5, 0).Node(4, 5, H).Member(2, 3, 4, false, false, 2).Support(3, 1, 1, 1);
+    b.NodalLoad("1", 4, 0, -cantilever / (25 * kEI / (H * H) / P), 0); // alpha 25 EI / H^2 P
+    const Analysis a = Solve(b);
+    const CriticalMultiplier cr = FindCriticalMultiplier(a.frame, AxialForces(a.states[0]));
+    ASSERT_TRUE(cr.compressed);
+    const double unit = kEI / (H * H) / P;
+    EXPECT_NEAR(cr.linearAlpha, 25.19 * unit, 0.01 * 25.19 * unit) << "the cantilever's";
+    EXPECT_NEAR(cr.alpha, column / P, 1e-9 * column / P);
+    EXPECT_EQ(cr.member, -1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The stability checks a model asks for: alpha_cr of a combination, and the P-Delta analysis
 // against the closed form of a cantilever under an axial and a lateral tip load.
 #include "frame_fixture.h"
+#include "solver/analysis/buckling.h"
 #include "solver/analysis/stability.h"
 
 namespace orv::solver::testing {
@@ -51,6 +52,51 @@ TEST(Stability, NoPDeltaWhereTheFrameIsUnstableOrNotCompressed) {
     EXPECT_EQ(a.states.size(), 3u);
     EXPECT_FALSE(a.stability[1].compressed);
     EXPECT_THROW(CheckStability(a, {{"SLE", false}}), ModelError);
+    EXPECT_THROW(CheckStability(a, {{"RARA", false}}), ModelError) << "no CASI, no families";
+}
+
+// The column under G, wind and snow, its cases given their kinds of action: a family's name
+// checks each of the family's generated combinations under its own name, while a combination
+// written by hand under that name keeps it.
+TEST(Stability, AFamilyNameChecksEachOfItsGeneratedCombinations) {
+    const double P = 1500.0;
+    const double Pcr = 3.14159265358979323846 * 3.14159265358979323846 * kEI / (4 * kH * kH);
+    for (const bool byHand : {false, true}) {
+        ModelBuilder b = Column(P, 20.0);
+        b.NodalLoad("N", 2, 0, -0.5 * P, 0);
+        model::Model m = b.model();
+        if (!byHand) {
+            m.combinations.clear();
+        }
+        m.caseActions = {
+            {"G", model::ActionType::kG1, model::VariableCategory::kNone, 0, 0, 0, 1.3, 1.0},
+            {"V", model::ActionType::kQ, model::VariableCategory::kWind, 0.6, 0.2, 0, 1.5, 0},
+            {"N", model::ActionType::kQ, model::VariableCategory::kSnow, 0.5, 0.2, 0, 1.5, 0}};
+        m.stability = {{"SLU", true}};
+        Analysis a = Analyse(BuildFrame(m, model::NumberUnknowns(m)));
+        CheckStability(a, m.stability);
+        const Frame& f = a.frame;
+        const DesignFamily& slu = f.designFamilies.front();
+        ASSERT_EQ(slu.family, model::CombinationFamily::kUltimate);
+        std::vector<std::size_t> expected;
+        for (std::size_t g = 0; g < slu.leadingOf.size(); ++g) {
+            expected.push_back(f.cases.size() + slu.firstCombination + g);
+        }
+        if (byHand) {
+            expected = {f.cases.size()};
+        }
+        ASSERT_GE(slu.leadingOf.size(), 2u);
+        ASSERT_EQ(a.stability.size(), expected.size()) << byHand;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const StabilityCheck& check = a.stability[k];
+            const LoadState& state = a.states[expected[k]];
+            EXPECT_EQ(check.state, expected[k]);
+            EXPECT_EQ(check.name, state.name);
+            EXPECT_EQ(a.states[check.secondOrderState].name, state.name + " (II ordine)");
+            const double compression = -AxialForces(state)[0];
+            EXPECT_NEAR(check.alpha * compression, Pcr, 1e-6 * Pcr) << check.name;
+        }
+    }
 }
 
 } // namespace
