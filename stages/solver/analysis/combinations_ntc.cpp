@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/design_actions.h"
+#include "model/generated_families.h"
 
 namespace orv::solver {
 
@@ -60,22 +61,6 @@ std::string Name(const Frame& frame, const DesignFamily& f, std::size_t number, 
     return name;
 }
 
-std::vector<CombinationFamily> FamiliesAskedFor(const model::Model& model) {
-    if (model.families.empty()) {
-        std::vector families{CombinationFamily::kUltimate, CombinationFamily::kCharacteristic,
-                             CombinationFamily::kFrequent, CombinationFamily::kQuasiPermanent};
-        if (!model.spectra.empty()) {
-            families.push_back(CombinationFamily::kSeismic);
-        }
-        return families;
-    }
-    std::vector<CombinationFamily> families;
-    for (const model::FamilyRequest& r : model.families) {
-        families.push_back(r.family);
-    }
-    return families;
-}
-
 // The family's generated combinations, appended to the frame's.
 void Generate(Frame& frame, DesignFamily f) {
     f.firstCombination = frame.combinations.size();
@@ -126,14 +111,11 @@ DesignFamily FamilyRule(CombinationFamily family, const std::vector<model::CaseA
 }
 
 void AddDesignCombinations(const model::Model& model, Frame& frame) {
-    if (model.caseActions.empty()) {
-        return;
-    }
     std::vector<std::string> names;
     for (const LoadCase& c : frame.cases) {
         names.push_back(c.name);
     }
-    for (const CombinationFamily family : FamiliesAskedFor(model)) {
+    for (const CombinationFamily family : model::GeneratedFamilies(model)) {
         DesignFamily f = FamilyRule(family, model.caseActions, names);
         if (family != CombinationFamily::kSeismic) {
             Generate(frame, std::move(f));
