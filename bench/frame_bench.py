@@ -177,12 +177,28 @@ def run(program, folder):
             os.waitstatus_to_exitcode(status))
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def stage_options(description, sizes):
+    """The options every benchmark takes: the two programs and the frames' sizes."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--preproc", default=os.path.join(BUILD, "preproc", "preproc.exe"))
     parser.add_argument("--solver", default=os.path.join(BUILD, "solver", "solutore.exe"))
-    parser.add_argument("sizes", nargs="*", default=["10x10", "40x100", "100x100", "1000x100"])
-    options = parser.parse_args()
+    parser.add_argument("sizes", nargs="*", default=sizes)
+    return parser.parse_args()
+
+
+def run_stages(options, folder):
+    """Both stages in `folder`, in a fresh RISULTATI: each stage's (name, wall s, processor s,
+    MiB, exit code), then the wall and processor time of both together and their peak memory."""
+    shutil.rmtree(os.path.join(folder, "RISULTATI"), ignore_errors=True)
+    os.mkdir(os.path.join(folder, "RISULTATI"))
+    stages = [(stage,) + run(os.path.abspath(program), folder)
+              for stage, program in [("preproc", options.preproc), ("solutore", options.solver)]]
+    return stages, (sum(s[1] for s in stages), sum(s[2] for s in stages),
+                    max(s[3] for s in stages))
+
+
+def main():
+    options = stage_options(__doc__.splitlines()[0], ["10x10", "40x100", "100x100", "1000x100"])
     print(f"{'telaio':>10} {'nodi':>8} {'aste':>8} {'stadio':>10} {'tempo s':>9} "
           f"{'CPU s':>7} {'memoria MiB':>12} {'codice':>6}")
     for size in options.sizes:
@@ -191,13 +207,8 @@ def main():
         try:
             nodes, members = write_frame_apart(os.path.join(folder, "telaio.csv"), storeys,
                                                bays)
-            os.mkdir(os.path.join(folder, "RISULTATI"))
-            total = cpu_total = peak = 0.0
-            for stage, program in [("preproc", options.preproc), ("solutore", options.solver)]:
-                seconds, cpu, mib, code = run(os.path.abspath(program), folder)
-                total += seconds
-                cpu_total += cpu
-                peak = max(peak, mib)
+            stages, (total, cpu_total, peak) = run_stages(options, folder)
+            for stage, seconds, cpu, mib, code in stages:
                 print(f"{size:>10} {nodes:>8} {members:>8} {stage:>10} {seconds:>9.2f} "
                       f"{cpu:>7.2f} {mib:>12.0f} {code:>6}")
             with open(os.path.join(folder, "RISULTATI", "test9m.dat")) as f:

@@ -29,12 +29,11 @@ wall time on this shared machine is not, and most of it goes to writing the CSV 
 of the generated combinations, not to the envelopes.
 """
 
-import argparse
 import os
 import shutil
 import tempfile
 
-from frame_bench import BUILD, run, write_frame
+from frame_bench import run_stages, stage_options, write_frame
 
 CASES = ["CASI", "caso;tipo;categoria", "G;G1", "G2;G2", "Q;Q;B", "Q2;Q;C", "N;Q;neve",
          "V;Q;vento"]
@@ -58,11 +57,7 @@ def write_ntc_frame(path, storeys, bays):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--preproc", default=os.path.join(BUILD, "preproc", "preproc.exe"))
-    parser.add_argument("--solver", default=os.path.join(BUILD, "solver", "solutore.exe"))
-    parser.add_argument("sizes", nargs="*", default=["100x100", "1000x100"])
-    options = parser.parse_args()
+    options = stage_options(__doc__.splitlines()[0], ["100x100", "1000x100"])
     print(f"{'telaio':>10} {'nodi':>8} {'aste':>8} {'stadio':>10} {'tempo s':>9} "
           f"{'CPU s':>7} {'memoria MiB':>12} {'codice':>6}")
     for size in options.sizes:
@@ -70,13 +65,8 @@ def main():
         folder = tempfile.mkdtemp(prefix="orv-ntc-bench-")
         try:
             nodes, members = write_ntc_frame(os.path.join(folder, "telaio.csv"), storeys, bays)
-            os.mkdir(os.path.join(folder, "RISULTATI"))
-            total = cpu_total = peak = 0.0
-            for stage, program in [("preproc", options.preproc), ("solutore", options.solver)]:
-                seconds, cpu, mib, code = run(os.path.abspath(program), folder)
-                total += seconds
-                cpu_total += cpu
-                peak = max(peak, mib)
+            stages, (total, cpu_total, peak) = run_stages(options, folder)
+            for stage, seconds, cpu, mib, code in stages:
                 print(f"{size:>10} {nodes:>8} {members:>8} {stage:>10} {seconds:>9.2f} "
                       f"{cpu:>7.2f} {mib:>12.0f} {code:>6}")
             print(f"{size:>10} {'':>8} {'':>8} {'insieme':>10} {total:>9.2f} {cpu_total:>7.2f} "

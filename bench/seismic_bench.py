@@ -18,12 +18,11 @@ solutore 8.3 s CPU, 693 MiB peak, measured while two builds shared the machine (
 meaningless then).
 """
 
-import argparse
 import os
 import shutil
 import tempfile
 
-from frame_bench import BUILD, run, write_frame_apart
+from frame_bench import run_stages, stage_options, write_frame_apart
 
 SEISMIC_SECTIONS = """MASSE
 caso;fattore
@@ -36,11 +35,7 @@ SLV;X;0.25;2.5;0.3;C;T1;3.9;20
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--preproc", default=os.path.join(BUILD, "preproc", "preproc.exe"))
-    parser.add_argument("--solver", default=os.path.join(BUILD, "solver", "solutore.exe"))
-    parser.add_argument("sizes", nargs="*", default=["1000x100"])
-    options = parser.parse_args()
+    options = stage_options(__doc__.splitlines()[0], ["1000x100"])
     print(f"{'telaio':>10} {'stadio':>10} {'tempo s':>9} {'CPU s':>7} {'memoria MiB':>12} "
           f"{'codice':>6}")
     for size in options.sizes:
@@ -51,13 +46,8 @@ def main():
             write_frame_apart(model, storeys, bays)
             with open(model, "a") as f:
                 f.write(SEISMIC_SECTIONS)
-            os.mkdir(os.path.join(folder, "RISULTATI"))
-            total = cpu_total = peak = 0.0
-            for stage, program in [("preproc", options.preproc), ("solutore", options.solver)]:
-                seconds, cpu, mib, code = run(os.path.abspath(program), folder)
-                total += seconds
-                cpu_total += cpu
-                peak = max(peak, mib)
+            stages, (total, cpu_total, peak) = run_stages(options, folder)
+            for stage, seconds, cpu, mib, code in stages:
                 print(f"{size:>10} {stage:>10} {seconds:9.2f} {cpu:7.2f} {mib:12.0f} {code:6}")
             print(f"{size:>10} {'insieme':>10} {total:9.2f} {cpu_total:7.2f} {peak:12.0f}")
             with open(os.path.join(folder, "RISULTATI", "test9m.dat")) as f:

@@ -16,40 +16,29 @@ exact refinement (two here), the last of which also gives the count that shows n
 The frame's alpha_cr is 0.166: a thousand storeys on these columns do not stand.
 """
 
-import argparse
 import os
 import shutil
 import tempfile
 
-from frame_bench import BUILD, run, write_frame_apart
+from frame_bench import run_stages, stage_options, write_frame_apart
 
 
 def solve(options, folder, check):
     """Both stages in `folder`, with the stability check of SLU when `check`."""
-    shutil.rmtree(os.path.join(folder, "RISULTATI"), ignore_errors=True)
-    os.mkdir(os.path.join(folder, "RISULTATI"))
     model = os.path.join(folder, "telaio.csv")
     with open(model) as f:
         text = f.read().split("STABILITA\n")[0]
     with open(model, "w") as f:
         f.write(text + ("STABILITA\ncombinazione\nSLU\n" if check else ""))
-    total = cpu = peak = 0.0
-    for program in [options.preproc, options.solver]:
-        seconds, used, mib, code = run(os.path.abspath(program), folder)
+    stages, figures = run_stages(options, folder)
+    for stage, _, _, _, code in stages:
         if code != 0:
-            raise RuntimeError(f"{program} ended with code {code}")
-        total += seconds
-        cpu += used
-        peak = max(peak, mib)
-    return total, cpu, peak
+            raise RuntimeError(f"{stage} ended with code {code}")
+    return figures
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--preproc", default=os.path.join(BUILD, "preproc", "preproc.exe"))
-    parser.add_argument("--solver", default=os.path.join(BUILD, "solver", "solutore.exe"))
-    parser.add_argument("sizes", nargs="*", default=["1000x100"])
-    options = parser.parse_args()
+    options = stage_options(__doc__.splitlines()[0], ["1000x100"])
     print(f"{'telaio':>10} {'STABILITA':>10} {'tempo s':>9} {'CPU s':>7} {'memoria MiB':>12}")
     for size in options.sizes:
         storeys, bays = (int(n) for n in size.split("x"))
