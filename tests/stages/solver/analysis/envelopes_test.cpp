@@ -75,6 +75,13 @@ model::Model RandomModel(std::mt19937& random, int cases) {
     return m;
 }
 
+// The random frame of a seed, solved.
+Analysis AnalyseRandom(unsigned seed, int cases) {
+    std::mt19937 random(seed);
+    const model::Model m = RandomModel(random, cases);
+    return Analyse(BuildFrame(m, model::NumberUnknowns(m)));
+}
+
 // The largest (sense +1) or smallest (-1) sum over every choice: each case at either factor,
 // each variable case leading, the alternating term with either sign.
 double BruteForce(const std::vector<CaseWeights>& cases, const double* values, double sense,
@@ -200,9 +207,7 @@ TEST(Envelopes, EqualTheBruteForceOverEveryChoiceOnRandomFrames) {
 // RARA governs nowhere among the ends, the loads, the cases' extremes and the eighths of the
 // member: it governs only where some case's M has changed sign.
 TEST(Envelopes, FindAChoiceThatGovernsOnlyBetweenTheUsualStations) {
-    std::mt19937 random(257);
-    const model::Model m = RandomModel(random, 5);
-    const Analysis a = Analyse(BuildFrame(m, model::NumberUnknowns(m)));
+    const Analysis a = AnalyseRandom(257, 5);
     const std::vector<FamilyEnvelope> envelopes = Envelopes(a);
     for (const FamilyEnvelope& e : envelopes) {
         ExpectBruteForceAlongEveryMember(a, e, Named("family ", e.family));
@@ -211,9 +216,7 @@ TEST(Envelopes, FindAChoiceThatGovernsOnlyBetweenTheUsualStations) {
 }
 
 TEST(Envelopes, HoldEveryGeneratedCombinationAndEveryPointAlongTheMembers) {
-    std::mt19937 random(7);
-    const model::Model m = RandomModel(random, 5);
-    const Analysis a = Analyse(BuildFrame(m, model::NumberUnknowns(m)));
+    const Analysis a = AnalyseRandom(7, 5);
     const std::vector<FamilyEnvelope> envelopes = Envelopes(a);
     for (const FamilyEnvelope& e : envelopes) {
         const DesignFamily& family = a.frame.designFamilies[e.family];
