@@ -1,7 +1,6 @@
 // The sections that ask for the code's design combinations: CASI and COMBINAZIONI_NTC read with
 // the code's factors where the row gives none, and every fault of them placed.
-#include "model/model_checks.h"
-#include "model/spreadsheet_reader.h"
+#include "column_model.h"
 
 #include <string>
 
@@ -11,27 +10,11 @@ namespace orv::model {
 namespace {
 
 // A column with three load cases, rows 19 to 21; CASI starts at row 22, its rows at 24.
-const std::string kLoaded = "NODI\nid;x;y\n1;0;0\n2;0;3\n"                               // 1-4
-                            "MATERIALI\nid;E;G\n1;210;80\n"                              // 5-7
-                            "SEZIONI\nid;A;I\n1;1;1\n"                                   // 8-10
-                            "ASTE\nid;nodo_i;nodo_j;materiale;sezione\n1;1;2;1;1\n"      // 11-13
-                            "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n"                          // 14-16
+const std::string kLoaded = kColumn +                                                    // 1-16
                             "CARICHI_NODALI\ncaso;nodo;Fx;Fy\n"                          // 17-18
                             "G;2;0;-10\nQ;2;0;-5\nW;2;3;0\n"                             // 19-21
                             "CASI\n"                                                     // 22
                             "caso;tipo;categoria;psi0;psi1;psi2;gamma_sfav;gamma_fav\n"; // 23
-
-std::string Faults(const std::string& text) {
-    FaultList faults("telaio.csv");
-    FaultList warnings("telaio.csv");
-    const SpreadsheetRead read = ReadSpreadsheet(text, "telaio.csv", faults);
-    CheckModel(read.model, read.places, faults, warnings);
-    std::string all;
-    for (const Fault& fault : faults.Kept()) {
-        all += faults.Format(fault) + "\n";
-    }
-    return all;
-}
 
 std::string Model(const std::string& cases, const std::string& after = "") {
     return kLoaded + cases + after;
@@ -55,10 +38,10 @@ TEST(DesignSections, FactorsComeFromTheCategoryAndTheCodeUnlessGiven) {
 }
 
 TEST(DesignSections, TheSeismicFamilyComesWithASpectrum) {
-    EXPECT_EQ(Faults(Model("G;G1\nQ;Q;B\nW;Q;vento\n",
-                           "COMBINAZIONI_NTC\ntipo\nSISMICA\n"
-                           "SPETTRO\nnome;direzione;ag;F0;Tc;suolo;topografia;q\n"
-                           "SLV;X;0,25;2,5;0,3;B;T1;3\n")),
+    EXPECT_EQ(AllFaults(Model("G;G1\nQ;Q;B\nW;Q;vento\n",
+                              "COMBINAZIONI_NTC\ntipo\nSISMICA\n"
+                              "SPETTRO\nnome;direzione;ag;F0;Tc;suolo;topografia;q\n"
+                              "SLV;X;0,25;2,5;0,3;B;T1;3\n")),
               "");
 }
 
@@ -108,16 +91,16 @@ TEST(DesignSections, EachFaultIsPlaced) {
         many += ";G1\n";
     }
     for (const auto& c : cases) {
-        const std::string all = Faults(c.text);
+        const std::string all = AllFaults(c.text);
         EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
             << "expected: " << c.placeAndWords << "\ngot:\n"
             << all;
     }
-    EXPECT_NE(Faults(Model(sound + many))
+    EXPECT_NE(AllFaults(Model(sound + many))
                   .find("riga 88, colonna 1: le combinazioni della norma "
                         "si generano per al piu' 64 casi"),
               std::string::npos);
-    EXPECT_EQ(Faults(Model(sound, "COMBINAZIONI_NTC\ntipo\nSLU\nFREQUENTE\n")), "");
+    EXPECT_EQ(AllFaults(Model(sound, "COMBINAZIONI_NTC\ntipo\nSLU\nFREQUENTE\n")), "");
 }
 
 // A stability check may name a family of the code's combinations that the model generates; a
@@ -133,7 +116,7 @@ TEST(DesignSections, AStabilityCheckNamesOnlyAFamilyTheModelGenerates) {
           Model(sound, spectrum + check + "SISMICA\n"),
           Model(sound, "COMBINAZIONI_NTC\ntipo\nFREQUENTE\n" + check + "FREQUENTE\n"),
           uncased + "COMBINAZIONI\nnome;caso;coefficiente\nSLU;G;1,3\n" + check + "SLU;1\n"}) {
-        EXPECT_EQ(Faults(text), "") << text;
+        EXPECT_EQ(AllFaults(text), "") << text;
     }
     const struct {
         std::string text;
@@ -153,7 +136,7 @@ TEST(DesignSections, AStabilityCheckNamesOnlyAFamilyTheModelGenerates) {
          "riga 30, colonna 1: stabilita' di \"SLU\" gia' chiesta alla riga 29"},
     };
     for (const auto& c : cases) {
-        const std::string all = Faults(c.text);
+        const std::string all = AllFaults(c.text);
         EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
             << "expected: " << c.placeAndWords << "\ngot:\n"
             << all;

@@ -9,48 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "column_model.h"
+
 namespace orv::model {
 namespace {
 
-// The smallest sound model; each case below spoils one thing in it.
-const std::string kSound = "NODI\n"                               // 1
-                           "id;x;y\n"                             // 2
-                           "1;0;0\n"                              // 3
-                           "2;0;3\n"                              // 4
-                           "MATERIALI\n"                          // 5
-                           "id;E;G\n"                             // 6
-                           "1;210;80\n"                           // 7
-                           "SEZIONI\n"                            // 8
-                           "id;A;I\n"                             // 9
-                           "1;1;1\n"                              // 10
-                           "ASTE\n"                               // 11
-                           "id;nodo_i;nodo_j;materiale;sezione\n" // 12
-                           "1;1;2;1;1\n"                          // 13
-                           "VINCOLI\n"                            // 14
-                           "nodo;ux;uy;rz\n"                      // 15
-                           "1;1;1;1\n";                           // 16
+// The sound column; each case below spoils one thing in it.
+const std::string& kSound = kColumn;
 
 std::string Replaced(const std::string& from, const std::string& to, std::string text = kSound) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return text.replace(at, from.size(), to);
-}
-
-// Every fault of the model: the reading, the checks and, for a model that passes them, the
-// checks of the loads against the numbered unknowns.
-std::string AllFaults(const std::string& text, std::size_t limit = FaultList::kDefaultLimit) {
-    FaultList faults("telaio.csv", limit);
-    FaultList warnings("telaio.csv");
-    const SpreadsheetRead read = ReadSpreadsheet(text, "telaio.csv", faults);
-    CheckModel(read.model, read.places, faults, warnings);
-    if (faults.Empty()) {
-        CheckLoadsAgainstUnknowns(read.model, read.places, NumberUnknowns(read.model), faults);
-    }
-    std::string all;
-    for (const Fault& fault : faults.Kept()) {
-        all += faults.Format(fault) + "\n";
-    }
-    return faults.Consequences() > 0 ? all + faults.ConsequenceLine() + "\n" : all;
 }
 
 std::string AllWarnings(const std::string& text) {

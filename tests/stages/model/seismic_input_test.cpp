@@ -4,31 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "model/model_checks.h"
-#include "model/spreadsheet_reader.h"
+#include "column_model.h"
 
 namespace orv::model {
 namespace {
 
-const std::string kFrame = "NODI\n"                               // 1
-                           "id;x;y\n"                             // 2
-                           "1;0;0\n"                              // 3
-                           "2;0;3\n"                              // 4
-                           "MATERIALI\n"                          // 5
-                           "id;E;G\n"                             // 6
-                           "1;210;80\n"                           // 7
-                           "SEZIONI\n"                            // 8
-                           "id;A;I\n"                             // 9
-                           "1;1;1\n"                              // 10
-                           "ASTE\n"                               // 11
-                           "id;nodo_i;nodo_j;materiale;sezione\n" // 12
-                           "1;1;2;1;1\n"                          // 13
-                           "VINCOLI\n"                            // 14
-                           "nodo;ux;uy;rz\n"                      // 15
-                           "1;1;1;1\n"                            // 16
-                           "CARICHI_NODALI\n"                     // 17
-                           "caso;nodo;Fy\n"                       // 18
-                           "G;2;-10\n";                           // 19
+const std::string kFrame = kColumn +          // 1-16
+                           "CARICHI_NODALI\n" // 17
+                           "caso;nodo;Fy\n"   // 18
+                           "G;2;-10\n";       // 19
 
 const std::string kMasses = "MASSE\n"        // 20
                             "caso;fattore\n" // 21
@@ -39,18 +23,6 @@ const std::string kMasses = "MASSE\n"        // 20
 const std::string kSpectrumHeader =
     "SPETTRO\n"                                                        // 26
     "nome;direzione;ag;F0;Tc;suolo;topografia;q;smorzamento;g;modi\n"; // 27
-
-std::string Faults(const std::string& text) {
-    FaultList faults("telaio.csv");
-    FaultList warnings("telaio.csv");
-    const SpreadsheetRead read = ReadSpreadsheet(text, "telaio.csv", faults);
-    CheckModel(read.model, read.places, faults, warnings);
-    std::string all;
-    for (const Fault& fault : faults.Kept()) {
-        all += faults.Format(fault) + "\n";
-    }
-    return all;
-}
 
 TEST(SeismicInput, SectionsReadWithTheirDefaults) {
     FaultList faults("telaio.csv");
@@ -123,9 +95,9 @@ TEST(SeismicInput, EachFaultIsPlaced) {
          "riga 29, colonna 10: g = 9810 diverso da quello dello spettro \"SLV\" (9.81): le masse "
          "ne usano uno solo"},
     };
-    EXPECT_EQ(Faults(kFrame + kMasses + kSpectrumHeader + good), "");
+    EXPECT_EQ(AllFaults(kFrame + kMasses + kSpectrumHeader + good), "");
     for (const auto& c : cases) {
-        const std::string all = Faults(c.text);
+        const std::string all = AllFaults(c.text);
         EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
             << "expected: " << c.placeAndWords << "\ngot:\n"
             << all;
