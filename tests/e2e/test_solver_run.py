@@ -29,6 +29,14 @@ SUCCESS = "    ESECUZIONE DEL CALCOLO RIUSCITA."
 RUN_TIMEOUT = 120.0
 HEIGHT = 80
 
+
+def portal_members(beam_section):
+    """A portal's two columns (section 1) and its beam, its feet clamped at nodes 1 and 4."""
+    return ("ASTE\nid;nodo_i;nodo_j;materiale;sezione\n"
+            f"1;1;2;1;1\n2;2;3;1;{beam_section}\n3;4;3;1;1\n"
+            "VINCOLI\nnodo;ux;uy;rz\n1;1;1;1\n4;1;1;1\n")
+
+
 # Two bars in a line, pinned at their far ends and hinged to each other: the middle node drops.
 HINGE_CHAIN = """\
 NODI
@@ -91,15 +99,7 @@ SEZIONI
 id;A;I;As
 1;0,12;0,0016;0,1
 2;0,18;0,0054;0,15
-ASTE
-id;nodo_i;nodo_j;materiale;sezione
-1;1;2;1;1
-2;2;3;1;2
-3;4;3;1;1
-VINCOLI
-nodo;ux;uy;rz
-1;1;1;1
-4;1;1;1
+""" + portal_members(2) + """\
 PESO_PROPRIO
 caso;fattore
 G1;1
@@ -151,15 +151,7 @@ SEZIONI
 id;A;I;As;h
 1;0,0053;0,0000836;0,0026;0,27
 2;0,0098;0,00023;0,0045;0,4
-ASTE
-id;nodo_i;nodo_j;materiale;sezione
-1;1;2;1;1
-2;2;3;1;2
-3;4;3;1;1
-VINCOLI
-nodo;ux;uy;rz
-1;1;1;1
-4;1;1;1
+""" + portal_members(2) + """\
 CARICHI_NODALI
 caso;nodo;Fx;Fy;Mz
 G;2;0;-1500;0
@@ -201,15 +193,7 @@ id;E;G
 SEZIONI
 id;A;I
 1;0,01;0,0001
-ASTE
-id;nodo_i;nodo_j;materiale;sezione
-1;1;2;1;1
-2;2;3;1;1
-3;4;3;1;1
-VINCOLI
-nodo;ux;uy;rz
-1;1;1;1
-4;1;1;1
+""" + portal_members(1) + """\
 CARICHI_NODALI
 caso;nodo;Fx;Fy;Mz
 V;2;10;0;0
