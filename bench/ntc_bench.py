@@ -24,9 +24,11 @@ processor times:
   with the generated combinations' full tables left out of risultati.txt (as now):
                  preproc 0.82 s CPU; solutore 20.21 s CPU (78.7 s wall), 1411 MiB;
                  risultati.txt 5.0 s wall, risultati.csv 17.9 s, the drawings as above.
-The memory goal is met. The processor time is at the time goal (about 21 s for both stages); the
-wall time on this shared machine is not, and most of it goes to writing the CSV and the drawings
-of the generated combinations, not to the envelopes.
+With member envelopes exact along the whole length (candidate choices from the stretches where
+no case changes sign, taken once per pattern of signs), at a load of about 0.7:
+                 preproc 0.47 s CPU; solutore 16.53 s CPU (16.56 s wall), 1523 MiB;
+                 envelopes 3.7 s, risultati.txt 1.1 s, risultati.csv 3.5 s.
+Both goals are met: 17.0 s for both stages, 1.5 GiB.
 """
 
 import os

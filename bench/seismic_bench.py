@@ -15,7 +15,8 @@ and the spectrum's CQC effects 6.8 s wall and the factorisation 2.1 s.
 With the report in fixed notation, the drawings' index page and modes sought until no mode left
 out can pass 5 % (here the spectrum's limit of 20 still decides): preproc 0.36 s CPU, 58 MiB;
 solutore 8.3 s CPU, 693 MiB peak, measured while two builds shared the machine (wall times
-meaningless then).
+meaningless then). On a quiet machine (load about 1): both stages 9.2 s wall, 9.2 s CPU, 707 MiB;
+modes and effects 4.8 s, the factorisation 1.4 s.
 """
 
 import os
