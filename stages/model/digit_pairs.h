@@ -21,4 +21,38 @@ inline void PutDigitPair(char* at, std::uint32_t pair) {
     std::memcpy(at, kDigitPairs + 2 * pair, 2);
 }
 
+// Numbers are written from their last digit leftwards, ending where the caller wants them: no
+// count of the digits first, no copy to their place after.
+
+// The last `count` digits of `value` (leading zeros kept) before `end`; `value` keeps the digits
+// left over. Returns the first digit written.
+inline char* PutLastDigitsBefore(char* end, std::uint32_t& value, int count) {
+    for (; count >= 2; count -= 2) {
+        end -= 2;
+        PutDigitPair(end, value % 100);
+        value /= 100;
+    }
+    if (count == 1) {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return end;
+}
+
+// Every digit of `value`, at least one, before `end`. Returns the first.
+inline char* PutDigitsBefore(char* end, std::uint32_t value) {
+    while (value >= 100) {
+        end -= 2;
+        PutDigitPair(end, value % 100);
+        value /= 100;
+    }
+    if (value >= 10) {
+        end -= 2;
+        PutDigitPair(end, value);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
 } // namespace orv::model

@@ -46,24 +46,21 @@ bool Scale(double a, int p, double& scaled) {
 // The six significant digits (100000..999999) and the decimal exponent of a finite, non-zero,
 // positive value, correctly rounded; false when the fast path cannot be sure.
 bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
-    // First guess from the binary exponent (log10 2 ~ 78913 / 2^18), corrected below. Values so
-    // small that they have no binary exponent of their own are far beyond the exact powers.
+    // floor(binary log10 2) (log10 2 ~ 78913 / 2^18) is the decimal exponent or one less. Values
+    // so small that they have no binary exponent of their own are far beyond the exact powers.
     const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
     if (binary < -1022) {
         return false;
     }
     int e = binary * 78913 >> 18;
     double scaled = 0.0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!Scale(a, kSignificantDigits - 1 - e, scaled)) {
+        return false;
+    }
+    if (scaled >= 1e6) {
+        ++e;
         if (!Scale(a, kSignificantDigits - 1 - e, scaled)) {
             return false;
-        }
-        if (scaled < 1e5) {
-            --e;
-        } else if (scaled >= 1e6) {
-            ++e;
-        } else {
-            break;
         }
     }
     if (!(scaled >= 1e5 && scaled < 1e6)) {
@@ -140,7 +137,8 @@ char* PutShort(char* at, double value, char decimalMark) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::general, kSignificantDigits,
                        decimalMark);
     }
-    char text[6];
+    // Room to copy eight characters from any digit: short copies of a fixed size cost no call.
+    char text[16] = {};
     PutDigits(text, digits);
     int used = 6; // trailing zeros go, as in the general format
     while (used > 1 && text[used - 1] == '0') {
@@ -150,26 +148,30 @@ char* PutShort(char* at, double value, char decimalMark) {
         *at++ = '-';
     }
     if (exponent < -4 || exponent >= kSignificantDigits) {
-        *at++ = text[0];
+        at[0] = text[0];
         if (used > 1) {
-            *at++ = decimalMark;
-            at = std::copy(text + 1, text + used, at);
+            at[1] = decimalMark;
+            std::memcpy(at + 2, text + 1, 8);
+            at += used;
         }
-        return PutExponent(at, exponent);
+        return PutExponent(at + 1, exponent);
     }
     if (exponent < 0) {
-        *at++ = '0';
-        *at++ = decimalMark;
-        at = std::fill_n(at, -exponent - 1, '0');
-        return std::copy(text, text + used, at);
+        at[0] = '0';
+        at[1] = decimalMark;
+        std::memset(at + 2, '0', 4);
+        at += 1 - exponent; // "0." and -exponent - 1 zeros
+        std::memcpy(at, text, 8);
+        return at + used;
     }
     const int whole = exponent + 1;
-    at = std::copy(text, text + whole, at);
-    if (used > whole) {
-        *at++ = decimalMark;
-        at = std::copy(text + whole, text + used, at);
+    std::memcpy(at, text, 8);
+    if (used <= whole) {
+        return at + whole;
     }
-    return at;
+    at[whole] = decimalMark;
+    std::memcpy(at + whole + 1, text + whole, 8);
+    return at + used + 1;
 }
 
 char* PutPlain(char* at, double value) {
@@ -217,30 +219,16 @@ char* PutFixed1(char* at, double value) {
         return PutSlow(at, at + kFixed1Room, value, std::chars_format::fixed, 1, '.');
     }
     std::uint32_t tenths = whole + (fraction > 0.5 ? 1 : 0);
-    if (std::signbit(value)) {
-        *at++ = '-';
-    }
-    // Digits from the right: the tenth, the point, then the whole part.
-    int wholeDigits = 1;
-    for (std::uint32_t rest = tenths / 10; rest >= 10; rest /= 10) {
-        ++wholeDigits;
-    }
-    char* const end = at + wholeDigits + 2;
-    char* digit = end;
-    *--digit = static_cast<char>('0' + tenths % 10);
+    char text[2 * kNumberRoom] = {};
+    char* const end = text + kNumberRoom;
+    char* digit = model::PutLastDigitsBefore(end, tenths, 1);
     *--digit = '.';
-    tenths /= 10;
-    while (tenths >= 100) {
-        digit -= 2;
-        model::PutDigitPair(digit, tenths % 100);
-        tenths /= 100;
+    digit = model::PutDigitsBefore(digit, tenths);
+    if (std::signbit(value)) {
+        *--digit = '-';
     }
-    if (tenths >= 10) {
-        model::PutDigitPair(digit - 2, tenths);
-    } else {
-        digit[-1] = static_cast<char>('0' + tenths);
-    }
-    return end;
+    std::memcpy(at, digit, kNumberRoom);
+    return at + (end - digit);
 }
 
 void AppendFixed1(std::string& out, double value) {
@@ -277,8 +265,8 @@ char* FixedFormat::Put(char* at, double value, char decimalMark) const {
     // rounding is the correct one unless the fraction is that close to one half, which is left
     // to std::to_chars, as are the larger values of a column used for others than its own.
     const double scaled = std::abs(value) * kPowers[decimals_];
-    const auto whole = static_cast<std::uint64_t>(scaled < 1e6 ? scaled : 0.0);
-    const double fraction = scaled - static_cast<double>(whole);
+    const auto whole = static_cast<std::uint32_t>(scaled < 1e6 ? scaled : 0.0);
+    const double fraction = scaled - whole;
     if (!(scaled < 1e6) || std::abs(fraction - 0.5) < kUnsure) {
         char text[64];
         char* const end =
@@ -292,25 +280,22 @@ char* FixedFormat::Put(char* at, double value, char decimalMark) const {
         std::replace(at, stop, '.', decimalMark);
         return stop;
     }
-    std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
-    if (value < 0.0 && units != 0) {
-        *at++ = '-';
-    }
-    // Digits from the right: the decimals, the mark, then the whole part.
-    char digits[24];
-    char* digit = digits + sizeof digits;
-    for (int k = 0; k < decimals_; ++k) {
-        *--digit = static_cast<char>('0' + units % 10);
-        units /= 10;
-    }
+    std::uint32_t units = whole + (fraction > 0.5 ? 1 : 0);
+    const bool negative = value < 0.0 && units != 0;
+    // At most a sign, the mark and ten digits: within kNumberRoom, which is copied whole.
+    char text[2 * kNumberRoom] = {};
+    char* const end = text + kNumberRoom;
+    char* digit = end;
     if (decimals_ > 0) {
+        digit = model::PutLastDigitsBefore(end, units, decimals_);
         *--digit = decimalMark;
     }
-    do {
-        *--digit = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units > 0);
-    return std::copy(digit, digits + sizeof digits, at);
+    digit = model::PutDigitsBefore(digit, units);
+    if (negative) {
+        *--digit = '-';
+    }
+    std::memcpy(at, digit, kNumberRoom);
+    return at + (end - digit);
 }
 
 std::string FixedFormat::Text(double value, char decimalMark) const {

@@ -26,8 +26,8 @@ void AppendShort(std::string& out, double value, char decimalMark = '.');
 void AppendFixed1(std::string& out, double value);
 
 // The same texts written at `at`, which has room for kNumberRoom characters (kFixed1Room for
-// Fixed1, whose largest values have hundreds of digits); return the end. For cells that are
-// laid out before they are appended.
+// Fixed1, whose largest values have hundreds of digits); return the end. They may overwrite the
+// room after the end up to kNumberRoom. For cells that are laid out before they are appended.
 inline constexpr int kNumberRoom = 16;
 inline constexpr int kFixed1Room = 320;
 char* PutScientific(char* at, double value, char decimalMark = '.');

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "model/block_writer.h"
+#include "model/id_index.h"
 #include "solver/reports/markup_text.h"
 #include "solver/reports/svg_drawing.h"
 #include "solver/reports/svg_layout.h"
@@ -34,8 +34,15 @@ constexpr double kLeading = 4.0;
 // The first line of a panel's title stands this far below the panel's top.
 constexpr double kFirstBaseline = 24.0;
 
-std::string Px(double value) {
-    return Fixed1(value);
+// A length in pixels, with one decimal, written straight into the drawing's text.
+struct Px {
+    explicit Px(double pixels) : value(pixels) {}
+    double value;
+};
+
+model::BlockWriter& operator<<(model::BlockWriter& out, Px px) {
+    AppendFixed1(out.text(), px.value);
+    return out;
 }
 
 // A number label; built by appending, which also keeps GCC 12's -Wrestrict false alarm on
@@ -635,13 +642,10 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
     const Frame& f = a.frame;
     const model::Model& m = context.model;
     model::BlockWriter& out = canvas.out();
-    std::unordered_map<int, std::size_t> nodeAt, memberAt;
-    for (std::size_t k = 0; k < f.nodes.size(); ++k) {
-        nodeAt[f.nodes[k].id] = k;
-    }
-    for (std::size_t k = 0; k < f.members.size(); ++k) {
-        memberAt[f.members[k].id] = k;
-    }
+    const model::IdIndex nodeAt =
+        model::IndexItems(f.nodes, [](const FrameNode& node) { return node.id; });
+    const model::IdIndex memberAt =
+        model::IndexItems(f.members, [](const FrameMember& member) { return member.id; });
     const auto terms = LoadTerms(a, state);
     double largestSpread = 0.0;
     for (const auto& [name, coefficient] : terms) {
@@ -659,7 +663,7 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             if (l.loadCase != name) {
                 continue;
             }
-            const FrameMember& member = f.members[memberAt.at(l.member)];
+            const FrameMember& member = f.members[memberAt.Find(l.member)];
             const FrameNode& i = f.nodes[member.nodeI];
             const auto [ux, uy] = LoadDirectionOf(member, l.direction);
             const double length = member.properties.length;
@@ -700,7 +704,7 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             if (l.loadCase != name) {
                 continue;
             }
-            const FrameNode& n = f.nodes[nodeAt.at(l.node)];
+            const FrameNode& n = f.nodes[nodeAt.Find(l.node)];
             const double px = canvas.X(n.x), py = canvas.Y(n.y);
             for (const auto& [force, dx, dy] : {std::tuple{coefficient * l.Fx, 1.0, 0.0},
                                                 std::tuple{coefficient * l.Fy, 0.0, 1.0}}) {
