@@ -1,6 +1,7 @@
 // The two decimal digits of 0..99 written in one step: number writers halve their divisions.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,8 +22,18 @@ inline void PutDigitPair(char* at, std::uint32_t pair) {
     std::memcpy(at, kDigitPairs + 2 * pair, 2);
 }
 
-// Numbers are written from their last digit leftwards, ending where the caller wants them: no
-// count of the digits first, no copy to their place after.
+// The number of decimal digits of `value`, one for zero: floor(log10) guessed from the bit
+// length (log10 2 ~ 1233 / 4096), then corrected by one comparison, with no loop.
+inline constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                                 100000, 1000000, 10000000, 100000000, 1000000000};
+inline int DigitCount(std::uint32_t value) {
+    value |= 1;
+    const int guess = (32 - std::countl_zero(value)) * 1233 >> 12;
+    return guess + (value >= kPowersOfTen[guess] ? 1 : 0);
+}
+
+// Numbers are written in place from their last digit leftwards, their length counted first: the
+// digits are never read back, which would wait for the small stores that wrote them.
 
 // The last `count` digits of `value` (leading zeros kept) before `end`; `value` keeps the digits
 // left over. Returns the first digit written.

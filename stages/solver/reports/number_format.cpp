@@ -34,13 +34,9 @@ void PutDigits(char* at, std::uint32_t digits) {
     model::PutDigitPair(at + 4, low % 100);
 }
 
-// a * 10^p rounded once, or false when 10^|p| is not exact.
-bool Scale(double a, int p, double& scaled) {
-    if (p > kLargestPower || -p > kLargestPower) {
-        return false;
-    }
-    scaled = p >= 0 ? a * kPowers[p] : a / kPowers[-p];
-    return true;
+// a * 10^p rounded once; 10^|p| must be exact.
+double Scaled(double a, int p) {
+    return p >= 0 ? a * kPowers[p] : a / kPowers[-p];
 }
 
 // The six significant digits (100000..999999) and the decimal exponent of a finite, non-zero,
@@ -53,16 +49,16 @@ bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
         return false;
     }
     int e = binary * 78913 >> 18;
-    double scaled = 0.0;
-    if (!Scale(a, kSignificantDigits - 1 - e, scaled)) {
+    const int p = kSignificantDigits - 1 - e;
+    if (p > kLargestPower || 1 - p > kLargestPower) {
         return false;
     }
-    if (scaled >= 1e6) {
-        ++e;
-        if (!Scale(a, kSignificantDigits - 1 - e, scaled)) {
-            return false;
-        }
-    }
+    // Both candidates scaled, then one taken: which it is follows no pattern a branch could
+    // predict.
+    const double low = Scaled(a, p), high = Scaled(a, p - 1);
+    const bool above = low >= 1e6;
+    const double scaled = above ? high : low;
+    e += above ? 1 : 0;
     if (!(scaled >= 1e5 && scaled < 1e6)) {
         return false;
     }
@@ -117,9 +113,8 @@ char* PutScientific(char* at, double value, char decimalMark) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::scientific,
                        kSignificantDigits - 1, decimalMark);
     }
-    if (value < 0.0) {
-        *at++ = '-';
-    }
+    *at = '-';
+    at += value < 0.0 ? 1 : 0;
     PutDigits(at + 1, digits);
     at[0] = at[1];
     at[1] = decimalMark;
@@ -137,41 +132,41 @@ char* PutShort(char* at, double value, char decimalMark) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::general, kSignificantDigits,
                        decimalMark);
     }
-    // Room to copy eight characters from any digit: short copies of a fixed size cost no call.
-    char text[16] = {};
-    PutDigits(text, digits);
     int used = 6; // trailing zeros go, as in the general format
-    while (used > 1 && text[used - 1] == '0') {
+    while (digits % 10 == 0) {
+        digits /= 10;
         --used;
     }
-    if (value < 0.0) {
-        *at++ = '-';
-    }
+    *at = '-';
+    at += value < 0.0 ? 1 : 0;
     if (exponent < -4 || exponent >= kSignificantDigits) {
-        at[0] = text[0];
+        char* const end = at + used + (used > 1 ? 1 : 0);
         if (used > 1) {
+            model::PutLastDigitsBefore(end, digits, used - 1);
             at[1] = decimalMark;
-            std::memcpy(at + 2, text + 1, 8);
-            at += used;
         }
-        return PutExponent(at + 1, exponent);
+        at[0] = static_cast<char>('0' + digits);
+        return PutExponent(end, exponent);
     }
     if (exponent < 0) {
         at[0] = '0';
         at[1] = decimalMark;
         std::memset(at + 2, '0', 4);
-        at += 1 - exponent; // "0." and -exponent - 1 zeros
-        std::memcpy(at, text, 8);
-        return at + used;
+        char* const end = at + 1 - exponent + used; // "0.", -exponent - 1 zeros, the digits
+        model::PutLastDigitsBefore(end, digits, used);
+        return end;
     }
     const int whole = exponent + 1;
-    std::memcpy(at, text, 8);
     if (used <= whole) {
+        std::memset(at, '0', kSignificantDigits);
+        model::PutLastDigitsBefore(at + used, digits, used);
         return at + whole;
     }
-    at[whole] = decimalMark;
-    std::memcpy(at + whole + 1, text + whole, 8);
-    return at + used + 1;
+    char* const end = at + used + 1;
+    char* const mark = model::PutLastDigitsBefore(end, digits, used - whole) - 1;
+    *mark = decimalMark;
+    model::PutLastDigitsBefore(mark, digits, whole);
+    return end;
 }
 
 char* PutPlain(char* at, double value) {
@@ -219,16 +214,14 @@ char* PutFixed1(char* at, double value) {
         return PutSlow(at, at + kFixed1Room, value, std::chars_format::fixed, 1, '.');
     }
     std::uint32_t tenths = whole + (fraction > 0.5 ? 1 : 0);
-    char text[2 * kNumberRoom] = {};
-    char* const end = text + kNumberRoom;
-    char* digit = model::PutLastDigitsBefore(end, tenths, 1);
-    *--digit = '.';
-    digit = model::PutDigitsBefore(digit, tenths);
-    if (std::signbit(value)) {
-        *--digit = '-';
-    }
-    std::memcpy(at, digit, kNumberRoom);
-    return at + (end - digit);
+    *at = '-';
+    at += std::signbit(value) ? 1 : 0;
+    // The whole part, at least a zero, the point and the tenth.
+    char* const end = at + std::max(model::DigitCount(tenths), 2) + 1;
+    char* const point = model::PutLastDigitsBefore(end, tenths, 1) - 1;
+    *point = '.';
+    model::PutDigitsBefore(point, tenths);
+    return end;
 }
 
 void AppendFixed1(std::string& out, double value) {
@@ -281,21 +274,18 @@ char* FixedFormat::Put(char* at, double value, char decimalMark) const {
         return stop;
     }
     std::uint32_t units = whole + (fraction > 0.5 ? 1 : 0);
-    const bool negative = value < 0.0 && units != 0;
-    // At most a sign, the mark and ten digits: within kNumberRoom, which is copied whole.
-    char text[2 * kNumberRoom] = {};
-    char* const end = text + kNumberRoom;
+    *at = '-';
+    at += value < 0.0 && units != 0 ? 1 : 0;
+    // The whole part, at least a zero, then the mark and the decimals.
+    const int digits = std::max(model::DigitCount(units), decimals_ + 1);
+    char* const end = at + digits + (decimals_ > 0 ? 1 : 0);
     char* digit = end;
     if (decimals_ > 0) {
-        digit = model::PutLastDigitsBefore(end, units, decimals_);
-        *--digit = decimalMark;
+        digit = model::PutLastDigitsBefore(end, units, decimals_) - 1;
+        *digit = decimalMark;
     }
-    digit = model::PutDigitsBefore(digit, units);
-    if (negative) {
-        *--digit = '-';
-    }
-    std::memcpy(at, digit, kNumberRoom);
-    return at + (end - digit);
+    model::PutDigitsBefore(digit, units);
+    return end;
 }
 
 std::string FixedFormat::Text(double value, char decimalMark) const {
