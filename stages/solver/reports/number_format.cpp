@@ -250,9 +250,9 @@ FixedFormat::FixedFormat(double largest, int significant) {
     scientific_ = decimals_ > kMostDecimals;
 }
 
-char* FixedFormat::Put(char* at, double value, char decimalMark) const {
+bool FixedFormat::Units(double value, std::uint32_t& units) const {
     if (scientific_ || !(std::abs(value) < kLargestFixed)) {
-        return PutScientific(at, value, decimalMark);
+        return false;
     }
     // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
     // rounding is the correct one unless the fraction is that close to one half, which is left
@@ -261,31 +261,58 @@ char* FixedFormat::Put(char* at, double value, char decimalMark) const {
     const auto whole = static_cast<std::uint32_t>(scaled < 1e6 ? scaled : 0.0);
     const double fraction = scaled - whole;
     if (!(scaled < 1e6) || std::abs(fraction - 0.5) < kUnsure) {
-        char text[64];
-        char* const end =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_).ptr;
-        const char* start = text;
-        if (text[0] == '-' &&
-            std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
-            ++start;
-        }
-        char* const stop = std::copy(start, static_cast<const char*>(end), at);
-        std::replace(at, stop, '.', decimalMark);
-        return stop;
+        return false;
     }
-    std::uint32_t units = whole + (fraction > 0.5 ? 1 : 0);
-    *at = '-';
-    at += value < 0.0 && units != 0 ? 1 : 0;
-    // The whole part, at least a zero, then the mark and the decimals.
-    const int digits = std::max(model::DigitCount(units), decimals_ + 1);
-    char* const end = at + digits + (decimals_ > 0 ? 1 : 0);
+    units = whole + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+char* FixedFormat::PutUnitsBefore(char* end, std::uint32_t units, char decimalMark) const {
     char* digit = end;
     if (decimals_ > 0) {
         digit = model::PutLastDigitsBefore(end, units, decimals_) - 1;
         *digit = decimalMark;
     }
-    model::PutDigitsBefore(digit, units);
-    return end;
+    // The whole part, at least a zero.
+    return model::PutDigitsBefore(digit, units);
+}
+
+char* FixedFormat::Put(char* at, double value, char decimalMark) const {
+    std::uint32_t units = 0;
+    if (Units(value, units)) {
+        *at = '-';
+        at += value < 0.0 && units != 0 ? 1 : 0;
+        char* const end =
+            at + std::max(model::DigitCount(units), decimals_ + 1) + (decimals_ > 0 ? 1 : 0);
+        PutUnitsBefore(end, units, decimalMark);
+        return end;
+    }
+    if (scientific_ || !(std::abs(value) < kLargestFixed)) {
+        return PutScientific(at, value, decimalMark);
+    }
+    char text[64];
+    char* const end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_).ptr;
+    const char* start = text;
+    if (text[0] == '-' && std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+        ++start;
+    }
+    char* const stop = std::copy(start, static_cast<const char*>(end), at);
+    std::replace(at, stop, '.', decimalMark);
+    return stop;
+}
+
+char* FixedFormat::PutBefore(char* end, double value, char decimalMark) const {
+    std::uint32_t units = 0;
+    if (!Units(value, units)) {
+        return nullptr;
+    }
+    const bool negative = value < 0.0 && units != 0;
+    char* const first = PutUnitsBefore(end, units, decimalMark);
+    // The character before the digits is kept unless it takes the sign: no branch either way.
+    char* const sign = first - 1;
+    *sign = negative ? '-' : *sign;
+    return negative ? sign : first;
 }
 
 std::string FixedFormat::Text(double value, char decimalMark) const {

@@ -30,6 +30,11 @@ template <typename Put> char* PutNumberCell(char* at, Put put) {
 }
 
 char* PutNumber(char* at, double value, const FixedFormat& format) {
+    static_assert(FixedFormat::kFixedWidth < kColumn);
+    std::memset(at, ' ', kColumn);
+    if (format.PutBefore(at + kColumn, value) != nullptr) {
+        return at + kColumn;
+    }
     return PutNumberCell(at, [&](char* text) { return format.Put(text, value); });
 }
 
