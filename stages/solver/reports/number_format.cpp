@@ -49,16 +49,18 @@ bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
         return false;
     }
     int e = binary * 78913 >> 18;
-    const int p = kSignificantDigits - 1 - e;
-    if (p > kLargestPower || 1 - p > kLargestPower) {
+    int p = kSignificantDigits - 1 - e;
+    if (p > kLargestPower || -p > kLargestPower) {
         return false;
     }
-    // Both candidates scaled, then one taken: which it is follows no pattern a branch could
-    // predict.
-    const double low = Scaled(a, p), high = Scaled(a, p - 1);
-    const bool above = low >= 1e6;
-    const double scaled = above ? high : low;
-    e += above ? 1 : 0;
+    double scaled = Scaled(a, p);
+    if (scaled >= 1e6) {
+        ++e;
+        if (--p < -kLargestPower) {
+            return false;
+        }
+        scaled = Scaled(a, p);
+    }
     if (!(scaled >= 1e5 && scaled < 1e6)) {
         return false;
     }
@@ -132,10 +134,14 @@ char* PutShort(char* at, double value, char decimalMark) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::general, kSignificantDigits,
                        decimalMark);
     }
-    int used = 6; // trailing zeros go, as in the general format
-    while (digits % 10 == 0) {
-        digits /= 10;
-        --used;
+    // Trailing zeros go, as in the general format: at most five, taken three, two and one at a
+    // time.
+    int used = 6;
+    for (const std::uint32_t step : {1000u, 100u, 10u}) {
+        if (digits % step == 0) {
+            digits /= step;
+            used -= step == 1000 ? 3 : step == 100 ? 2 : 1;
+        }
     }
     *at = '-';
     at += value < 0.0 ? 1 : 0;
