@@ -23,25 +23,22 @@ class CsvWriter {
           quoteNumbers_(Special(mark_)) {}
 
     CsvWriter& Text(std::string_view text) {
-        Separate();
+        row_.Advance(StartCell(0));
         AppendField(text);
         return *this;
     }
     CsvWriter& Id(int id) {
-        Separate();
-        char* const at = row_.Room(kIdRoom);
+        char* const at = StartCell(kIdRoom);
         row_.Advance(std::to_chars(at, at + kIdRoom, id).ptr);
         return *this;
     }
     CsvWriter& Number(double value, const NoiseFloor& floor) {
-        Separate();
-        char* const at = row_.Room(kNumberRoom);
+        char* const at = StartCell(kNumberRoom);
         AppendNumber(at, PutScientific(at, floor.Clean(value), mark_));
         return *this;
     }
     CsvWriter& Distance(double value) {
-        Separate();
-        char* const at = row_.Room(kNumberRoom);
+        char* const at = StartCell(kNumberRoom);
         AppendNumber(at, PutShort(at, value, mark_));
         return *this;
     }
@@ -61,19 +58,21 @@ class CsvWriter {
   private:
     static constexpr std::size_t kIdRoom = 12;
 
-    void Separate() {
-        if (!first_) {
-            char* const at = row_.Room(1);
-            *at = separator_;
-            row_.Advance(at + 1);
-        }
+    // Room for a cell of `size` characters after its separator, which is written there (and
+    // kept once the row advances past it) unless the cell is the row's first; returns where the
+    // cell's text goes.
+    char* StartCell(std::size_t size) {
+        char* const at = row_.Room(size + 1);
+        *at = separator_;
+        const bool first = first_;
         first_ = false;
+        return first ? at : at + 1;
     }
 
     bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
 
-    // A number written at the row's end, up to `end`. Its only character that can need quotes
-    // is its decimal mark.
+    // A number written at the cell's place `at`, up to `end`. Its only character that can need
+    // quotes is its decimal mark.
     void AppendNumber(char* at, char* end) {
         if (!quoteNumbers_) {
             row_.Advance(end);
@@ -82,6 +81,7 @@ class CsvWriter {
         char text[kNumberRoom];
         const auto size = static_cast<std::size_t>(end - at);
         std::memcpy(text, at, size);
+        row_.Advance(at);
         AppendField(std::string_view(text, size));
     }
 
