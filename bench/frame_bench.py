@@ -103,6 +103,30 @@ code before, the machine shared with a load of about 5:
   the printed digits (the factorisation and the solution, some 20 ms, as Eigen's products on
   blocks of these sizes do them), formatting 1.3 million numbers of 18 MB of reports, and the
   spreadsheet reader of the preprocessor.
+
+The reports once more, after the model's echo, fixed notation and the drawings of every state
+had made them larger (24 MB for 40x100: risultati.txt 11.7, risultati.csv 6.7, four drawings
+5.8), processor seconds, medians of 10 runs taking turns with the code before, load about 2.5:
+
+  before:  40x100 preproc 0.016 s, solutore 0.068 s (0.084 together); callgrind on the solver
+           823 M instructions: risultati.txt 166 M, the drawings 154 M, the factorisation 148 M
+           (a scaled copy of the matrix among them), risultati.csv 125 M, the rest the analysis
+           and reading input.dat. Steps of the solver's record, fastest of 10: risultati.txt
+           13.9 ms, risultati.csv 9.4, the drawings 11.2.
+  after:   40x100 preproc 0.015 s, solutore 0.064 s (0.079 together); callgrind 730 M:
+           risultati.txt 124 M, the drawings 114 M, the factorisation 146 M, risultati.csv
+           116 M. Steps: risultati.txt 9.9 ms, risultati.csv 8.8, the drawings 10.4.
+           1000x100, pairs of runs taking turns (load about 2): solutore 3.14 and 2.38 s before,
+           2.84 and 2.33 s after; preproc 0.31 to 0.35 s, 58 MiB; solutore 463 MiB either way.
+  Per number, the time went less to arithmetic than to waiting: a number written into a buffer
+  a digit pair at a time and then copied whole waits for those small stores before the copy can
+  read them (perf placed most of a format's samples on that load), and a sign written under a
+  branch that mixed signs cannot predict. The formats now count the digits first and write them
+  in place, fixed-notation cells are written from the cell's right end over its spaces, rows of
+  the tables are gathered and appended once, and the drawings append their pixel lengths with no
+  string each. Formatting is still about a quarter of the solver's time (some 10 ns a number,
+  the chain of a scaling, a truncation and a rounding test); the 50 ms goal stays out of reach
+  without changing what the reports hold.
 """
 
 import argparse
