@@ -82,7 +82,6 @@ class RowBuffer {
         Flush();
         out_.Done();
     }
-    BlockWriter& writer() { return out_; }
 
   private:
     BlockWriter& out_;

@@ -22,10 +22,11 @@ inline void PutDigitPair(char* at, std::uint32_t pair) {
     std::memcpy(at, kDigitPairs + 2 * pair, 2);
 }
 
-// The number of decimal digits of `value`, one for zero: floor(log10) guessed from the bit
-// length (log10 2 ~ 1233 / 4096), then corrected by one comparison, with no loop.
 inline constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
                                                  100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The number of decimal digits of `value`, one for zero: floor(log10) guessed from the bit
+// length (log10 2 ~ 1233 / 4096), then corrected by one comparison, with no loop.
 inline int DigitCount(std::uint32_t value) {
     value |= 1;
     const int guess = (32 - std::countl_zero(value)) * 1233 >> 12;
