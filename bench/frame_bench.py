@@ -106,16 +106,16 @@ code before, the machine shared with a load of about 5:
 
 The reports once more, after the model's echo, fixed notation and the drawings of every state
 had made them larger (24 MB for 40x100: risultati.txt 11.7, risultati.csv 6.7, four drawings
-5.8), processor seconds, medians of 10 runs taking turns with the code before, load about 2.5:
+5.8), processor seconds, medians of 10 runs taking turns with the code before, load about 1.4:
 
-  before:  40x100 preproc 0.016 s, solutore 0.068 s (0.084 together); callgrind on the solver
+  before:  40x100 preproc 0.015 s, solutore 0.068 s (0.083 together); callgrind on the solver
            823 M instructions: risultati.txt 166 M, the drawings 154 M, the factorisation 148 M
            (a scaled copy of the matrix among them), risultati.csv 125 M, the rest the analysis
            and reading input.dat. Steps of the solver's record, fastest of 10: risultati.txt
-           13.9 ms, risultati.csv 9.4, the drawings 11.2.
-  after:   40x100 preproc 0.015 s, solutore 0.064 s (0.079 together); callgrind 730 M:
-           risultati.txt 124 M, the drawings 114 M, the factorisation 146 M, risultati.csv
-           116 M. Steps: risultati.txt 9.9 ms, risultati.csv 8.8, the drawings 10.4.
+           13.5 ms, risultati.csv 9.4, the drawings 11.1.
+  after:   40x100 preproc 0.015 s, solutore 0.063 s (0.079 together); callgrind 728 M:
+           risultati.txt 121 M, the drawings 114 M, the factorisation 146 M, risultati.csv
+           116 M. Steps: risultati.txt 9.2 ms, risultati.csv 8.5, the drawings 10.8.
            1000x100, pairs of runs taking turns (load about 2): solutore 3.14 and 2.38 s before,
            2.84 and 2.33 s after; preproc 0.31 to 0.35 s, 58 MiB; solutore 463 MiB either way.
   Per number, the time went less to arithmetic than to waiting: a number written into a buffer
