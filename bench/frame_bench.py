@@ -118,10 +118,11 @@ had made them larger (24 MB for 40x100: risultati.txt 11.7, risultati.csv 6.7, f
            116 M. Steps: risultati.txt 9.2 ms, risultati.csv 8.5, the drawings 10.8.
            1000x100, pairs of runs taking turns (load about 2): solutore 3.14 and 2.38 s before,
            2.84 and 2.33 s after; preproc 0.31 to 0.35 s, 58 MiB; solutore 463 MiB either way.
-  Per number, the time went less to arithmetic than to waiting: a number written into a buffer
-  a digit pair at a time and then copied whole waits for those small stores before the copy can
-  read them (perf placed most of a format's samples on that load), and a sign written under a
-  branch that mixed signs cannot predict. The formats now count the digits first and write them
+  Per number, much of the time is waiting rather than arithmetic: a number written into a buffer
+  a digit pair at a time and then copied must wait for those small stores before the copy can
+  read them (with a copy of a fixed sixteen characters, perf placed most of the one-decimal
+  format's samples on that load), and a sign written under a branch is mispredicted where signs
+  mix. The formats now count the digits first and write them
   in place, fixed-notation cells are written from the cell's right end over its spaces, rows of
   the tables are gathered and appended once, and the drawings append their pixel lengths with no
   string each. Formatting is still about a quarter of the solver's time (some 10 ns a number,
