@@ -47,7 +47,9 @@ class BlockWriter {
 // end (or sooner, when it outgrows the buffer): one append a row rather than one a cell.
 class RowBuffer {
   public:
-    static constexpr std::size_t kRoom = 512;
+    // Room for the longest piece a writer asks for at once (two coordinates of a drawing, which
+    // can run to hundreds of digits each) and for rows of many cells.
+    static constexpr std::size_t kRoom = 1024;
 
     explicit RowBuffer(BlockWriter& out) : out_(out) {}
     RowBuffer(const RowBuffer&) = delete;
@@ -71,6 +73,10 @@ class RowBuffer {
         char* const at = Room(text.size());
         text.copy(at, text.size());
         Advance(at + text.size());
+    }
+    RowBuffer& operator<<(std::string_view text) {
+        Append(text);
+        return *this;
     }
     // The row so far into the writer's text.
     void Flush() {
