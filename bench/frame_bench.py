@@ -103,6 +103,31 @@ code before, the machine shared with a load of about 5:
   the printed digits (the factorisation and the solution, some 20 ms, as Eigen's products on
   blocks of these sizes do them), formatting 1.3 million numbers of 18 MB of reports, and the
   spreadsheet reader of the preprocessor.
+
+The reports once more, after the model's echo, fixed notation and the drawings of every state
+had made them larger (24 MB for 40x100: risultati.txt 11.7, risultati.csv 6.7, four drawings
+5.8), processor seconds, medians of 10 runs taking turns with the code before, load about 2.4:
+
+  before:  40x100 preproc 0.015 s, solutore 0.067 s (0.082 together); callgrind on the solver
+           823 M instructions: risultati.txt 166 M, the drawings 154 M, the factorisation 148 M
+           (a scaled copy of the matrix among them), risultati.csv 125 M, the rest the analysis
+           and reading input.dat. Steps of the solver's record, fastest of 10: risultati.txt
+           12.9 to 13.1 ms, risultati.csv 8.8 to 9.1, the drawings 10.3 to 10.8.
+  after:   40x100 preproc 0.015 s, solutore 0.060 s (0.076 together); callgrind 707 M:
+           risultati.txt 121 M, the drawings 93 M, the factorisation 146 M, risultati.csv
+           116 M. Steps: risultati.txt 9.1 ms, risultati.csv 8.4 to 8.6, the drawings 8.7.
+           1000x100, pairs of runs taking turns (load about 2.6): solutore 2.92 and 2.76 s
+           before, 2.43 and 2.57 s after; preproc 0.29 to 0.30 s, 58 MiB; solutore 463 MiB
+           either way.
+  Per number, much of the time is waiting rather than arithmetic: a number written into a buffer
+  a digit pair at a time and then copied must wait for those small stores before the copy can
+  read them (with a copy of a fixed sixteen characters, perf placed most of the one-decimal
+  format's samples on that load), and a sign written under a branch is mispredicted where signs
+  mix. The formats now count the digits first and write them in place, fixed-notation cells are
+  written from the cell's right end over its spaces, and the rows of the tables and the paths and
+  arrows of the drawings are gathered and appended once. Formatting is still about a quarter of
+  the solver's time (some 10 ns a number, the chain of a scaling, a truncation and a rounding
+  test); the 50 ms goal stays out of reach without changing what the reports hold.
 """
 
 import argparse

@@ -43,4 +43,56 @@ class BlockWriter {
     std::string text_;
 };
 
+// A row of a table gathered in a buffer of its own and appended to the writer's text at its
+// end (or sooner, when it outgrows the buffer): one append a row rather than one a cell.
+class RowBuffer {
+  public:
+    // Room for the longest piece a writer asks for at once (two coordinates of a drawing, which
+    // can run to hundreds of digits each) and for rows of many cells.
+    static constexpr std::size_t kRoom = 1024;
+
+    explicit RowBuffer(BlockWriter& out) : out_(out) {}
+    RowBuffer(const RowBuffer&) = delete;
+    RowBuffer& operator=(const RowBuffer&) = delete;
+
+    // The end of the row with at least `size` (up to kRoom) characters free after it; write
+    // there, then Advance to the end of what was written.
+    char* Room(std::size_t size) {
+        if (used_ + size > kRoom) {
+            Flush();
+        }
+        return row_ + used_;
+    }
+    void Advance(const char* end) { used_ = static_cast<std::size_t>(end - row_); }
+    void Append(std::string_view text) {
+        if (text.size() > kRoom) {
+            Flush();
+            out_.text().append(text);
+            return;
+        }
+        char* const at = Room(text.size());
+        text.copy(at, text.size());
+        Advance(at + text.size());
+    }
+    RowBuffer& operator<<(std::string_view text) {
+        Append(text);
+        return *this;
+    }
+    // The row so far into the writer's text.
+    void Flush() {
+        out_.text().append(row_, used_);
+        used_ = 0;
+    }
+    // The row is complete: into the text, which may then go to the stream.
+    void End() {
+        Flush();
+        out_.Done();
+    }
+
+  private:
+    BlockWriter& out_;
+    char row_[kRoom];
+    std::size_t used_ = 0;
+};
+
 } // namespace orv::model

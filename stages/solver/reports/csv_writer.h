@@ -15,42 +15,37 @@
 
 namespace orv::solver {
 
-// Rows of cells in the model's separator and decimal mark. A row is gathered in a buffer of its
-// own and goes to the file's text at its end: one append a row rather than one a cell.
+// Rows of cells in the model's separator and decimal mark.
 class CsvWriter {
   public:
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
-        : out_(out), separator_(dialect.separator), mark_(dialect.decimalMark),
+        : out_(out), row_(out_), separator_(dialect.separator), mark_(dialect.decimalMark),
           quoteNumbers_(Special(mark_)) {}
 
     CsvWriter& Text(std::string_view text) {
-        Separate();
+        row_.Advance(StartCell(0));
         AppendField(text);
         return *this;
     }
     CsvWriter& Id(int id) {
-        Separate();
-        char* const at = Room(kIdRoom);
-        used_ += static_cast<std::size_t>(std::to_chars(at, at + kIdRoom, id).ptr - at);
+        char* const at = StartCell(kIdRoom);
+        row_.Advance(std::to_chars(at, at + kIdRoom, id).ptr);
         return *this;
     }
     CsvWriter& Number(double value, const NoiseFloor& floor) {
-        Separate();
-        char* const at = Room(kNumberRoom);
+        char* const at = StartCell(kNumberRoom);
         AppendNumber(at, PutScientific(at, floor.Clean(value), mark_));
         return *this;
     }
     CsvWriter& Distance(double value) {
-        Separate();
-        char* const at = Room(kNumberRoom);
+        char* const at = StartCell(kNumberRoom);
         AppendNumber(at, PutShort(at, value, mark_));
         return *this;
     }
     void End() {
-        Append("\r\n");
-        Flush();
+        row_.Append("\r\n");
+        row_.End();
         first_ = true;
-        out_.Done();
     }
     // A row of texts.
     void Row(std::initializer_list<std::string_view> cells) {
@@ -61,58 +56,39 @@ class CsvWriter {
     }
 
   private:
-    static constexpr std::size_t kRowRoom = 256;
     static constexpr std::size_t kIdRoom = 12;
 
-    // The row so far into the file's text.
-    void Flush() {
-        out_.text().append(row_, used_);
-        used_ = 0;
-    }
-    // The end of the row with at least `size` characters free after it.
-    char* Room(std::size_t size) {
-        if (used_ + size > kRowRoom) {
-            Flush();
-        }
-        return row_ + used_;
-    }
-    void Append(std::string_view text) {
-        if (text.size() > kRowRoom) {
-            Flush();
-            out_.text().append(text);
-            return;
-        }
-        std::memcpy(Room(text.size()), text.data(), text.size());
-        used_ += text.size();
-    }
-
-    void Separate() {
-        if (!first_) {
-            *Room(1) = separator_;
-            ++used_;
-        }
+    // Room for a cell of `size` characters after its separator, which is written there (and
+    // kept once the row advances past it) unless the cell is the row's first; returns where the
+    // cell's text goes.
+    char* StartCell(std::size_t size) {
+        char* const at = row_.Room(size + 1);
+        *at = separator_;
+        const bool first = first_;
         first_ = false;
+        return first ? at : at + 1;
     }
 
     bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
 
-    // A number written at the row's end, up to `end`. Its only character that can need quotes
-    // is its decimal mark.
+    // A number written at the cell's place `at`, up to `end`. Its only character that can need
+    // quotes is its decimal mark.
     void AppendNumber(char* at, char* end) {
         if (!quoteNumbers_) {
-            used_ += static_cast<std::size_t>(end - at);
+            row_.Advance(end);
             return;
         }
         char text[kNumberRoom];
         const auto size = static_cast<std::size_t>(end - at);
         std::memcpy(text, at, size);
+        row_.Advance(at);
         AppendField(std::string_view(text, size));
     }
 
     // Quoted as spreadsheets quote: when the text holds the separator, a quote or a line end.
     void AppendField(std::string_view text) {
         if (std::none_of(text.begin(), text.end(), [this](char c) { return Special(c); })) {
-            Append(text);
+            row_.Append(text);
             return;
         }
         std::string quoted = "\"";
@@ -123,16 +99,15 @@ class CsvWriter {
             }
         }
         quoted += '"';
-        Append(quoted);
+        row_.Append(quoted);
     }
 
     model::BlockWriter out_;
+    model::RowBuffer row_;
     char separator_;
     char mark_;
     bool quoteNumbers_;
     bool first_ = true;
-    char row_[kRowRoom];
-    std::size_t used_ = 0;
 };
 
 } // namespace orv::solver

@@ -23,19 +23,20 @@ void Table(model::BlockWriter& out, const std::string& title, const std::string&
     Heading(out, columns);
 }
 
+const char* FlagText(bool set) {
+    return set ? "1" : "0";
+}
+
 void Flag(std::string& line, bool set) {
-    Cell(line, set ? "1" : "0");
+    Cell(line, FlagText(set));
 }
 
 void WriteStructure(const Model& m, const Frame& f, const UnitNames& u, model::BlockWriter& out) {
     std::string& line = out.text();
     Table(out, "NODI", UnitNote(u, {{"x, y", Quantity::kLength}}), {"x", "y"});
+    TextRow row(out);
     for (const model::Node& n : m.nodes) {
-        Id(line, n.id);
-        Distance(line, n.x);
-        Distance(line, n.y);
-        line += '\n';
-        out.Done();
+        row.Id(n.id).Distance(n.x).Distance(n.y).End();
     }
     // alfa and h only where the model gives them, for its temperatures.
     const bool alfa = std::any_of(m.materials.begin(), m.materials.end(),
@@ -90,15 +91,12 @@ void WriteStructure(const Model& m, const Frame& f, const UnitNames& u, model::B
           {"nodo i", "nodo j", "materiale", "sezione", "cerniera i", "cerniera j", "lunghezza"});
     for (std::size_t k = 0; k < m.members.size(); ++k) {
         const model::Member& a = m.members[k];
-        Id(line, a.id);
+        row.Id(a.id);
         for (const int id : {a.nodeI, a.nodeJ, a.material, a.section}) {
-            Cell(line, std::to_string(id));
+            row.Cell(std::to_string(id));
         }
-        Flag(line, a.hingeI);
-        Flag(line, a.hingeJ);
-        Distance(line, f.members[k].properties.length);
-        line += '\n';
-        out.Done();
+        row.Cell(FlagText(a.hingeI)).Cell(FlagText(a.hingeJ));
+        row.Distance(f.members[k].properties.length).End();
     }
     if (!m.restraints.empty()) {
         Table(out, "VINCOLI (1: componente bloccata)", "", {"ux", "uy", "rz"});
@@ -127,6 +125,7 @@ void WriteStructure(const Model& m, const Frame& f, const UnitNames& u, model::B
 void WriteCase(const Model& m, const std::string& name, const UnitNames& u,
                model::BlockWriter& out) {
     std::string& line = out.text();
+    TextRow row(out);
     out << "\nCARICHI DEL CASO \"" << name << "\"\n";
     bool nodal = false;
     for (const model::NodalLoad& l : m.nodalLoads) {
@@ -136,11 +135,7 @@ void WriteCase(const Model& m, const std::string& name, const UnitNames& u,
                       UnitNote(u, {{"Fx, Fy", Quantity::kForce}, {"Mz", Quantity::kMoment}}),
                       {"Fx", "Fy", "Mz"});
             }
-            Id(line, l.node);
-            Distance(line, l.Fx);
-            Distance(line, l.Fy);
-            Distance(line, l.Mz);
-            line += '\n';
+            row.Id(l.node).Distance(l.Fx).Distance(l.Fy).Distance(l.Mz).End();
         }
     }
     bool onMembers = false;
@@ -161,20 +156,14 @@ void WriteCase(const Model& m, const std::string& name, const UnitNames& u,
                           : UnitNote(u, {distributed, point, along}),
                       {"tipo", "direzione", "q_i", "q_j", "a"});
             }
-            Id(line, l.member);
-            Cell(line, model::LoadWord(l.kind));
+            row.Id(l.member).Cell(model::LoadWord(l.kind));
             // A couple turns the same way whatever the direction, and has no second value.
             if (l.kind == model::MemberLoadKind::kCouple) {
-                Cell(line, "-");
-                Distance(line, l.qi);
-                Cell(line, "-");
+                row.Cell("-").Distance(l.qi).Cell("-");
             } else {
-                Cell(line, model::LoadWord(l.direction));
-                Distance(line, l.qi);
-                Distance(line, l.qj);
+                row.Cell(model::LoadWord(l.direction)).Distance(l.qi).Distance(l.qj);
             }
-            Distance(line, l.a);
-            line += '\n';
+            row.Distance(l.a).End();
         }
     }
     bool warmed = false;

@@ -34,37 +34,32 @@ void PutDigits(char* at, std::uint32_t digits) {
     model::PutDigitPair(at + 4, low % 100);
 }
 
-// a * 10^p rounded once, or false when 10^|p| is not exact.
-bool Scale(double a, int p, double& scaled) {
-    if (p > kLargestPower || -p > kLargestPower) {
-        return false;
-    }
-    scaled = p >= 0 ? a * kPowers[p] : a / kPowers[-p];
-    return true;
+// a * 10^p rounded once; 10^|p| must be exact.
+double Scaled(double a, int p) {
+    return p >= 0 ? a * kPowers[p] : a / kPowers[-p];
 }
 
 // The six significant digits (100000..999999) and the decimal exponent of a finite, non-zero,
 // positive value, correctly rounded; false when the fast path cannot be sure.
 bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
-    // First guess from the binary exponent (log10 2 ~ 78913 / 2^18), corrected below. Values so
-    // small that they have no binary exponent of their own are far beyond the exact powers.
+    // floor(binary log10 2) (log10 2 ~ 78913 / 2^18) is the decimal exponent or one less. Values
+    // so small that they have no binary exponent of their own are far beyond the exact powers.
     const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
     if (binary < -1022) {
         return false;
     }
     int e = binary * 78913 >> 18;
-    double scaled = 0.0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!Scale(a, kSignificantDigits - 1 - e, scaled)) {
+    int p = kSignificantDigits - 1 - e;
+    if (p > kLargestPower || -p > kLargestPower) {
+        return false;
+    }
+    double scaled = Scaled(a, p);
+    if (scaled >= 1e6) {
+        ++e;
+        if (--p < -kLargestPower) {
             return false;
         }
-        if (scaled < 1e5) {
-            --e;
-        } else if (scaled >= 1e6) {
-            ++e;
-        } else {
-            break;
-        }
+        scaled = Scaled(a, p);
     }
     if (!(scaled >= 1e5 && scaled < 1e6)) {
         return false;
@@ -120,9 +115,8 @@ char* PutScientific(char* at, double value, char decimalMark) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::scientific,
                        kSignificantDigits - 1, decimalMark);
     }
-    if (value < 0.0) {
-        *at++ = '-';
-    }
+    *at = '-';
+    at += value < 0.0 ? 1 : 0;
     PutDigits(at + 1, digits);
     at[0] = at[1];
     at[1] = decimalMark;
@@ -140,36 +134,45 @@ char* PutShort(char* at, double value, char decimalMark) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::general, kSignificantDigits,
                        decimalMark);
     }
-    char text[6];
-    PutDigits(text, digits);
-    int used = 6; // trailing zeros go, as in the general format
-    while (used > 1 && text[used - 1] == '0') {
-        --used;
-    }
-    if (value < 0.0) {
-        *at++ = '-';
-    }
-    if (exponent < -4 || exponent >= kSignificantDigits) {
-        *at++ = text[0];
-        if (used > 1) {
-            *at++ = decimalMark;
-            at = std::copy(text + 1, text + used, at);
+    // Trailing zeros go, as in the general format: at most five, taken three, two and one at a
+    // time.
+    int used = 6;
+    for (const std::uint32_t step : {1000u, 100u, 10u}) {
+        if (digits % step == 0) {
+            digits /= step;
+            used -= step == 1000 ? 3 : step == 100 ? 2 : 1;
         }
-        return PutExponent(at, exponent);
+    }
+    *at = '-';
+    at += value < 0.0 ? 1 : 0;
+    if (exponent < -4 || exponent >= kSignificantDigits) {
+        char* const end = at + used + (used > 1 ? 1 : 0);
+        if (used > 1) {
+            model::PutLastDigitsBefore(end, digits, used - 1);
+            at[1] = decimalMark;
+        }
+        at[0] = static_cast<char>('0' + digits);
+        return PutExponent(end, exponent);
     }
     if (exponent < 0) {
-        *at++ = '0';
-        *at++ = decimalMark;
-        at = std::fill_n(at, -exponent - 1, '0');
-        return std::copy(text, text + used, at);
+        at[0] = '0';
+        at[1] = decimalMark;
+        std::memset(at + 2, '0', 4);
+        char* const end = at + 1 - exponent + used; // "0.", -exponent - 1 zeros, the digits
+        model::PutLastDigitsBefore(end, digits, used);
+        return end;
     }
     const int whole = exponent + 1;
-    at = std::copy(text, text + whole, at);
-    if (used > whole) {
-        *at++ = decimalMark;
-        at = std::copy(text + whole, text + used, at);
+    if (used <= whole) {
+        std::memset(at, '0', kSignificantDigits);
+        model::PutLastDigitsBefore(at + used, digits, used);
+        return at + whole;
     }
-    return at;
+    char* const end = at + used + 1;
+    char* const mark = model::PutLastDigitsBefore(end, digits, used - whole) - 1;
+    *mark = decimalMark;
+    model::PutLastDigitsBefore(mark, digits, whole);
+    return end;
 }
 
 char* PutPlain(char* at, double value) {
@@ -217,29 +220,13 @@ char* PutFixed1(char* at, double value) {
         return PutSlow(at, at + kFixed1Room, value, std::chars_format::fixed, 1, '.');
     }
     std::uint32_t tenths = whole + (fraction > 0.5 ? 1 : 0);
-    if (std::signbit(value)) {
-        *at++ = '-';
-    }
-    // Digits from the right: the tenth, the point, then the whole part.
-    int wholeDigits = 1;
-    for (std::uint32_t rest = tenths / 10; rest >= 10; rest /= 10) {
-        ++wholeDigits;
-    }
-    char* const end = at + wholeDigits + 2;
-    char* digit = end;
-    *--digit = static_cast<char>('0' + tenths % 10);
-    *--digit = '.';
-    tenths /= 10;
-    while (tenths >= 100) {
-        digit -= 2;
-        model::PutDigitPair(digit, tenths % 100);
-        tenths /= 100;
-    }
-    if (tenths >= 10) {
-        model::PutDigitPair(digit - 2, tenths);
-    } else {
-        digit[-1] = static_cast<char>('0' + tenths);
-    }
+    *at = '-';
+    at += std::signbit(value) ? 1 : 0;
+    // The whole part, at least a zero, the point and the tenth.
+    char* const end = at + std::max(model::DigitCount(tenths), 2) + 1;
+    char* const point = model::PutLastDigitsBefore(end, tenths, 1) - 1;
+    *point = '.';
+    model::PutDigitsBefore(point, tenths);
     return end;
 }
 
@@ -269,48 +256,69 @@ FixedFormat::FixedFormat(double largest, int significant) {
     scientific_ = decimals_ > kMostDecimals;
 }
 
-char* FixedFormat::Put(char* at, double value, char decimalMark) const {
+bool FixedFormat::Units(double value, std::uint32_t& units) const {
     if (scientific_ || !(std::abs(value) < kLargestFixed)) {
-        return PutScientific(at, value, decimalMark);
+        return false;
     }
     // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
     // rounding is the correct one unless the fraction is that close to one half, which is left
     // to std::to_chars, as are the larger values of a column used for others than its own.
     const double scaled = std::abs(value) * kPowers[decimals_];
-    const auto whole = static_cast<std::uint64_t>(scaled < 1e6 ? scaled : 0.0);
-    const double fraction = scaled - static_cast<double>(whole);
+    const auto whole = static_cast<std::uint32_t>(scaled < 1e6 ? scaled : 0.0);
+    const double fraction = scaled - whole;
     if (!(scaled < 1e6) || std::abs(fraction - 0.5) < kUnsure) {
-        char text[64];
-        char* const end =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_).ptr;
-        const char* start = text;
-        if (text[0] == '-' &&
-            std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
-            ++start;
-        }
-        char* const stop = std::copy(start, static_cast<const char*>(end), at);
-        std::replace(at, stop, '.', decimalMark);
-        return stop;
+        return false;
     }
-    std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
-    if (value < 0.0 && units != 0) {
-        *at++ = '-';
-    }
-    // Digits from the right: the decimals, the mark, then the whole part.
-    char digits[24];
-    char* digit = digits + sizeof digits;
-    for (int k = 0; k < decimals_; ++k) {
-        *--digit = static_cast<char>('0' + units % 10);
-        units /= 10;
-    }
+    units = whole + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+char* FixedFormat::PutUnitsBefore(char* end, std::uint32_t units, char decimalMark) const {
+    char* digit = end;
     if (decimals_ > 0) {
-        *--digit = decimalMark;
+        digit = model::PutLastDigitsBefore(end, units, decimals_) - 1;
+        *digit = decimalMark;
     }
-    do {
-        *--digit = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units > 0);
-    return std::copy(digit, digits + sizeof digits, at);
+    // The whole part, at least a zero.
+    return model::PutDigitsBefore(digit, units);
+}
+
+char* FixedFormat::Put(char* at, double value, char decimalMark) const {
+    std::uint32_t units = 0;
+    if (Units(value, units)) {
+        *at = '-';
+        at += value < 0.0 && units != 0 ? 1 : 0;
+        char* const end =
+            at + std::max(model::DigitCount(units), decimals_ + 1) + (decimals_ > 0 ? 1 : 0);
+        PutUnitsBefore(end, units, decimalMark);
+        return end;
+    }
+    if (scientific_ || !(std::abs(value) < kLargestFixed)) {
+        return PutScientific(at, value, decimalMark);
+    }
+    char text[64];
+    char* const end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_).ptr;
+    const char* start = text;
+    if (text[0] == '-' && std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+        ++start;
+    }
+    char* const stop = std::copy(start, static_cast<const char*>(end), at);
+    std::replace(at, stop, '.', decimalMark);
+    return stop;
+}
+
+char* FixedFormat::PutBefore(char* end, double value, char decimalMark) const {
+    std::uint32_t units = 0;
+    if (!Units(value, units)) {
+        return nullptr;
+    }
+    const bool negative = value < 0.0 && units != 0;
+    char* const first = PutUnitsBefore(end, units, decimalMark);
+    // The character before the digits is kept unless it takes the sign: no branch either way.
+    char* const sign = first - 1;
+    *sign = negative ? '-' : *sign;
+    return negative ? sign : first;
 }
 
 std::string FixedFormat::Text(double value, char decimalMark) const {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace orv::solver {
@@ -26,8 +27,8 @@ void AppendShort(std::string& out, double value, char decimalMark = '.');
 void AppendFixed1(std::string& out, double value);
 
 // The same texts written at `at`, which has room for kNumberRoom characters (kFixed1Room for
-// Fixed1, whose largest values have hundreds of digits); return the end. For cells that are
-// laid out before they are appended.
+// Fixed1, whose largest values have hundreds of digits); return the end. They may overwrite the
+// room after the end up to kNumberRoom. For cells that are laid out before they are appended.
 inline constexpr int kNumberRoom = 16;
 inline constexpr int kFixed1Room = 320;
 char* PutScientific(char* at, double value, char decimalMark = '.');
@@ -48,8 +49,19 @@ class FixedFormat {
     // At most kNumberRoom characters.
     char* Put(char* at, double value, char decimalMark = '.') const;
     std::string Text(double value, char decimalMark = '.') const;
+    // Put's text written leftwards so as to end at `end`, for cells aligned to the right without
+    // a copy; returns its start. It writes within the kFixedWidth characters before `end`. Null,
+    // having written nothing, where Put takes the scientific form or std::to_chars.
+    static constexpr int kFixedWidth = 12; // a sign, a zero, the mark and nine decimals
+    char* PutBefore(char* end, double value, char decimalMark = '.') const;
 
   private:
+    // The value in units of the last decimal, correctly rounded; false where the fast path
+    // cannot give them.
+    bool Units(double value, std::uint32_t& units) const;
+    // The digits and the mark of `units`, leftwards from `end`; returns the first.
+    char* PutUnitsBefore(char* end, std::uint32_t units, char decimalMark) const;
+
     bool scientific_ = false;
     int decimals_ = 0;
 };

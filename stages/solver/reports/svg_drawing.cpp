@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "model/block_writer.h"
+#include "model/id_index.h"
 #include "solver/reports/markup_text.h"
 #include "solver/reports/svg_drawing.h"
 #include "solver/reports/svg_layout.h"
@@ -34,8 +34,21 @@ constexpr double kLeading = 4.0;
 // The first line of a panel's title stands this far below the panel's top.
 constexpr double kFirstBaseline = 24.0;
 
-std::string Px(double value) {
-    return Fixed1(value);
+// A length in pixels, with one decimal, written straight into the drawing's text.
+struct Px {
+    explicit Px(double pixels) : value(pixels) {}
+    double value;
+};
+
+model::BlockWriter& operator<<(model::BlockWriter& out, Px px) {
+    AppendFixed1(out.text(), px.value);
+    return out;
+}
+
+// Written in place in a row, for the many numbers of an element: no copy of each.
+model::RowBuffer& operator<<(model::RowBuffer& row, Px px) {
+    row.Advance(PutFixed1(row.Room(kFixed1Room), px.value));
+    return row;
 }
 
 // A number label; built by appending, which also keeps GCC 12's -Wrestrict false alarm on
@@ -203,13 +216,14 @@ class Canvas {
     double X(double x) const { return left_ + kMargin + (x - xMin_) * scale_; }
     double Y(double y) const { return top_ + titleBand_ + kMargin + (yMax_ - y) * scale_; }
 
-    // "x,y" in pixels, appended to the drawing.
-    void Point(double x, double y) {
-        char text[2 * kFixed1Room + 1];
-        char* at = PutFixed1(text, X(x));
+    // `command` (M, L) and "x,y" in pixels, gathered in the path's text.
+    void Point(model::RowBuffer& path, char command, double x, double y) const {
+        static_assert(2 * kFixed1Room + 2 <= model::RowBuffer::kRoom);
+        char* at = path.Room(2 * kFixed1Room + 2);
+        *at++ = command;
+        at = PutFixed1(at, X(x));
         *at++ = ',';
-        at = PutFixed1(at, Y(y));
-        out_.text().append(text, static_cast<std::size_t>(at - text));
+        path.Advance(PutFixed1(at, Y(y)));
     }
 
     // A label (a value, a number) at the point (x, y) of the model, beside it where it covers no
@@ -244,16 +258,15 @@ class Canvas {
     void Members(const char* colour, double width) {
         out_ << "<path fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << Px(width)
              << "\" d=\"";
+        model::RowBuffer path(out_);
         for (const FrameMember& m : frame_.members) {
             const FrameNode& i = frame_.nodes[m.nodeI];
             const FrameNode& j = frame_.nodes[m.nodeJ];
-            out_ << 'M';
-            Point(i.x, i.y);
-            out_ << 'L';
-            Point(j.x, j.y);
-            out_.Done();
+            Point(path, 'M', i.x, i.y);
+            Point(path, 'L', j.x, j.y);
         }
-        out_ << "\"/>\n";
+        path.Append("\"/>\n");
+        path.End();
     }
 
     model::BlockWriter& out() { return out_; }
@@ -415,12 +428,13 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
     canvas.Members("#bbbbbb", 1.0);
     model::BlockWriter& out = canvas.out();
     out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
+    model::RowBuffer path(out);
     ForEachDeformedPoint(a, t, detail, [&](const DeformedPoint& p, bool first) {
-        out << (first ? 'M' : 'L');
-        canvas.Point(p.x + amplification * p.dx, p.y + amplification * p.dy);
-        out.Done();
+        canvas.Point(path, first ? 'M' : 'L', p.x + amplification * p.dx,
+                     p.y + amplification * p.dy);
     });
-    out << "\"/>\n";
+    path.Append("\"/>\n");
+    path.End();
 }
 
 const char* const kDiagramTitles[3] = {"Sforzo normale N", "Taglio T", "Momento flettente M"};
@@ -457,14 +471,15 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
         const FrameNode& i = f.nodes[member.nodeI];
         const MemberDiagram diagram(member.properties, a.LoadOn(t.state, m), s.endForces[m]);
         const MemberRow& row = t.members[m];
-        auto at = [&](double x, double value) {
+        out << "<path fill=\"" << kDiagramColours[kind] << "\" fill-opacity=\"0.3\" stroke=\""
+            << kDiagramColours[kind] << "\" stroke-width=\"0.8\" d=\"";
+        model::RowBuffer path(out);
+        auto at = [&](char command, double x, double value) {
             const double offset = side * valueScale * value;
-            canvas.Point(i.x + member.c * x - member.s * offset,
+            canvas.Point(path, command, i.x + member.c * x - member.s * offset,
                          i.y + member.s * x + member.c * offset);
         };
-        out << "<path fill=\"" << kDiagramColours[kind] << "\" fill-opacity=\"0.3\" stroke=\""
-            << kDiagramColours[kind] << "\" stroke-width=\"0.8\" d=\"M";
-        at(0.0, 0.0);
+        at('M', 0.0, 0.0);
         const double length = member.properties.length;
         for (double x : Stations(diagram, row, length)) {
             const double before = x == 0.0      ? ValueOf(row.atI, kind)
@@ -473,17 +488,14 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
             const double after = x == 0.0      ? ValueOf(row.atI, kind)
                                  : x == length ? ValueOf(row.atJ, kind)
                                                : ValueOf(diagram.At(x, true), kind);
-            out << 'L';
-            at(x, before);
+            at('L', x, before);
             if (after != before) {
-                out << 'L';
-                at(x, after);
+                at('L', x, after);
             }
         }
-        out << 'L';
-        at(length, 0.0);
-        out << "Z\"/>\n";
-        out.Done();
+        at('L', length, 0.0);
+        path.Append("Z\"/>\n");
+        path.End();
         const NoiseFloor& floor = kind == kBending ? t.moment : t.force;
         const double valueI = ValueOf(row.atI, kind), valueJ = ValueOf(row.atJ, kind);
         auto label = [&](double value, double where) {
@@ -576,15 +588,18 @@ constexpr double kArrow = 34.0;      // length of a force's arrow, pixels
 constexpr double kLoadHeight = 26.0; // height of the largest distributed load, pixels
 
 // An arrow whose tip is at (tipX, tipY) pixels, pointing along (dx, dy), a unit vector in pixels.
-void Arrow(model::BlockWriter& out, double tipX, double tipY, double dx, double dy, double length) {
+void Arrow(model::BlockWriter& writer, double tipX, double tipY, double dx, double dy,
+           double length) {
     const double tailX = tipX - dx * length, tailY = tipY - dy * length;
     constexpr double kHead = 7.0, kSpread = 3.5;
+    model::RowBuffer out(writer);
     out << "<path class=\"carico\" fill=\"" << kLoadColour << "\" stroke=\"" << kLoadColour
         << "\" stroke-width=\"1.5\" d=\"M" << Px(tailX) << "," << Px(tailY) << "L" << Px(tipX)
         << "," << Px(tipY) << "M" << Px(tipX) << "," << Px(tipY) << "L"
         << Px(tipX - dx * kHead - dy * kSpread) << "," << Px(tipY - dy * kHead + dx * kSpread)
         << "L" << Px(tipX - dx * kHead + dy * kSpread) << ","
         << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
+    out.End();
 }
 
 // The direction of a member load in the model's axes.
@@ -625,13 +640,10 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
     const Frame& f = a.frame;
     const model::Model& m = context.model;
     model::BlockWriter& out = canvas.out();
-    std::unordered_map<int, std::size_t> nodeAt, memberAt;
-    for (std::size_t k = 0; k < f.nodes.size(); ++k) {
-        nodeAt[f.nodes[k].id] = k;
-    }
-    for (std::size_t k = 0; k < f.members.size(); ++k) {
-        memberAt[f.members[k].id] = k;
-    }
+    const model::IdIndex nodeAt =
+        model::IndexItems(f.nodes, [](const FrameNode& node) { return node.id; });
+    const model::IdIndex memberAt =
+        model::IndexItems(f.members, [](const FrameMember& member) { return member.id; });
     const auto terms = LoadTerms(a, state);
     double largestSpread = 0.0;
     for (const auto& [name, coefficient] : terms) {
@@ -649,7 +661,7 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             if (l.loadCase != name) {
                 continue;
             }
-            const FrameMember& member = f.members[memberAt.at(l.member)];
+            const FrameMember& member = f.members[memberAt.Find(l.member)];
             const FrameNode& i = f.nodes[member.nodeI];
             const auto [ux, uy] = LoadDirectionOf(member, l.direction);
             const double length = member.properties.length;
@@ -673,15 +685,14 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             const double xj = i.x + member.c * length, yj = i.y + member.s * length;
             out << "<path class=\"carico\" fill=\"" << kLoadColour
                 << "\" fill-opacity=\"0.18\" stroke=\"" << kLoadColour
-                << "\" stroke-width=\"1\" d=\"M";
-            canvas.Point(i.x, i.y);
-            out << 'L';
-            canvas.Point(xj, yj);
-            out << 'L';
-            canvas.Point(xj + hj * ux, yj + hj * uy);
-            out << 'L';
-            canvas.Point(i.x + hi * ux, i.y + hi * uy);
-            out << "Z\"/>\n";
+                << "\" stroke-width=\"1\" d=\"";
+            model::RowBuffer path(out);
+            canvas.Point(path, 'M', i.x, i.y);
+            canvas.Point(path, 'L', xj, yj);
+            canvas.Point(path, 'L', xj + hj * ux, yj + hj * uy);
+            canvas.Point(path, 'L', i.x + hi * ux, i.y + hi * uy);
+            path.Append("Z\"/>\n");
+            path.End();
             canvas.Label(i.x + hi * ux + 0.15 * length * member.c,
                          i.y + hi * uy + 0.15 * length * member.s,
                          qi == qj ? value(qi) : value(qi) + " - " + value(qj), kLoadColour);
@@ -690,7 +701,7 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             if (l.loadCase != name) {
                 continue;
             }
-            const FrameNode& n = f.nodes[nodeAt.at(l.node)];
+            const FrameNode& n = f.nodes[nodeAt.Find(l.node)];
             const double px = canvas.X(n.x), py = canvas.Y(n.y);
             for (const auto& [force, dx, dy] : {std::tuple{coefficient * l.Fx, 1.0, 0.0},
                                                 std::tuple{coefficient * l.Fy, 0.0, 1.0}}) {

@@ -3,30 +3,75 @@
 #include <charconv>
 #include <cstring>
 
+#include "model/digit_pairs.h"
+
 namespace orv::solver {
 
 namespace {
 
-// The text was written at `cell` + kColumn, up to `end`, leaving room for the spaces before it.
-void AppendCell(std::string& out, char* cell, const char* end) {
-    std::memset(cell, ' ', kColumn);
-    const char* const text = cell + kColumn;
-    const auto width = static_cast<std::size_t>(end - text);
-    const char* const start = text - (width >= kColumn ? 1 : kColumn - width);
-    out.append(start, static_cast<std::size_t>(end - start));
+// Room for a cell of a number or an id: spaces, the text and what its writer may overwrite.
+constexpr std::size_t kCellRoom = kColumn + 2 * kNumberRoom;
+
+// The spaces before a text of `width` characters in its column.
+constexpr std::size_t Margin(std::size_t width) {
+    return width >= kColumn ? 1 : kColumn - width;
+}
+
+// The number that `put` writes, right-aligned in a cell at `at`; returns the cell's end.
+template <typename Put> char* PutNumberCell(char* at, Put put) {
+    char text[kNumberRoom] = {};
+    const auto width = static_cast<std::size_t>(put(text) - text);
+    const std::size_t spaces = Margin(width);
+    // Copies of a fixed size, which cost no call: the spaces of the widest margin, then the
+    // whole room of the text over what is not margin.
+    std::memset(at, ' ', kColumn);
+    std::memcpy(at + spaces, text, kNumberRoom);
+    return at + spaces + width;
+}
+
+char* PutNumber(char* at, double value, const FixedFormat& format) {
+    static_assert(FixedFormat::kFixedWidth < kColumn);
+    std::memset(at, ' ', kColumn);
+    if (format.PutBefore(at + kColumn, value) != nullptr) {
+        return at + kColumn;
+    }
+    return PutNumberCell(at, [&](char* text) { return format.Put(text, value); });
+}
+
+char* PutDistance(char* at, double value) {
+    return PutNumberCell(at, [&](char* text) { return PutPlain(text, value); });
+}
+
+char* PutId(char* at, int id) {
+    if (id >= 0 && id < 100000000) {
+        std::memset(at, ' ', 10);
+        model::PutDigitsBefore(at + 10, static_cast<std::uint32_t>(id));
+        return at + 10;
+    }
+    char digits[12];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    const auto width = static_cast<std::size_t>(end - digits);
+    const std::size_t spaces = 2 + (width < 8 ? 8 - width : 0);
+    std::memset(at, ' ', spaces);
+    std::memcpy(at + spaces, digits, width);
+    return at + spaces + width;
+}
+
+// Appends the cell that `put` writes at the room it is given.
+template <typename Put> void AppendCell(std::string& out, Put put) {
+    char cell[kCellRoom];
+    out.append(cell, static_cast<std::size_t>(put(cell) - cell));
 }
 
 } // namespace
 
 void Cell(std::string& out, std::string_view text) {
-    const std::size_t width = text.size();
-    out.append(width >= kColumn ? 1 : kColumn - width, ' ');
+    out.append(Margin(text.size()), ' ');
     out.append(text);
 }
 
 void Number(std::string& out, double value, const FixedFormat& format) {
-    char cell[kColumn + kNumberRoom];
-    AppendCell(out, cell, format.Put(cell + kColumn, value));
+    AppendCell(out, [&](char* at) { return PutNumber(at, value, format); });
 }
 
 void Number(std::string& out, double value, const NoiseFloor& floor, const FixedFormat& format) {
@@ -34,8 +79,7 @@ void Number(std::string& out, double value, const NoiseFloor& floor, const Fixed
 }
 
 void Distance(std::string& out, double value) {
-    char cell[kColumn + kNumberRoom];
-    AppendCell(out, cell, PutPlain(cell + kColumn, value));
+    AppendCell(out, [&](char* at) { return PutDistance(at, value); });
 }
 
 void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) {
@@ -47,22 +91,36 @@ void Heading(model::BlockWriter& out, std::initializer_list<const char*> names) 
 }
 
 void Id(std::string& out, int id) {
-    if (id >= 0 && id < 100000000) {
-        char cell[10];
-        std::memset(cell, ' ', sizeof cell);
-        char* digit = cell + sizeof cell;
-        do {
-            *--digit = static_cast<char>('0' + id % 10);
-            id /= 10;
-        } while (id > 0);
-        out.append(cell, sizeof cell);
-        return;
-    }
-    char digits[12];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    const auto width = static_cast<std::size_t>(end - digits);
-    out.append(2 + (width < 8 ? 8 - width : 0), ' ');
-    out.append(digits, width);
+    AppendCell(out, [&](char* at) { return PutId(at, id); });
+}
+
+TextRow& TextRow::Cell(std::string_view text) {
+    char* const at = row_.Room(kColumn);
+    const std::size_t spaces = Margin(text.size());
+    std::memset(at, ' ', spaces);
+    row_.Advance(at + spaces);
+    row_.Append(text);
+    return *this;
+}
+
+TextRow& TextRow::Number(double value, const NoiseFloor& floor, const FixedFormat& format) {
+    row_.Advance(PutNumber(row_.Room(kCellRoom), floor.Clean(value), format));
+    return *this;
+}
+
+TextRow& TextRow::Distance(double value) {
+    row_.Advance(PutDistance(row_.Room(kCellRoom), value));
+    return *this;
+}
+
+TextRow& TextRow::Id(int id) {
+    row_.Advance(PutId(row_.Room(kCellRoom), id));
+    return *this;
+}
+
+void TextRow::End() {
+    row_.Append("\n");
+    row_.End();
 }
 
 } // namespace orv::solver

@@ -27,4 +27,20 @@ void Heading(model::BlockWriter& out, std::initializer_list<const char*> names);
 // Two spaces, then the number right-aligned in eight.
 void Id(std::string& out, int id);
 
+// The same cells gathered row by row, for tables of many thousands of rows.
+class TextRow {
+  public:
+    explicit TextRow(model::BlockWriter& out) : row_(out) {}
+
+    TextRow& Cell(std::string_view text);
+    TextRow& Number(double value, const NoiseFloor& floor, const FixedFormat& format);
+    TextRow& Distance(double value);
+    TextRow& Id(int id);
+    // The line's end; the next cell starts a new row.
+    void End();
+
+  private:
+    model::RowBuffer row_;
+};
+
 } // namespace orv::solver

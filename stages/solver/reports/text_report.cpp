@@ -61,81 +61,77 @@ struct StateWriter {
     }
 
     void Displacements() {
-        std::string& line = out.text();
         Title("SPOSTAMENTI NODALI", {{"ux, uy", Quantity::kLength}, {"rz", Quantity::kRotation}});
         Heading(out, {"ux", "uy", "rz"});
+        TextRow row(out);
         for (std::size_t n = 0; n < f.nodes.size(); ++n) {
             const auto& u = s.displacements[n];
-            Id(line, f.nodes[n].id);
-            Number(line, u[kUx], t.translation, formats.translation);
-            Number(line, u[kUy], t.translation, formats.translation);
+            row.Id(f.nodes[n].id)
+                .Number(u[kUx], t.translation, formats.translation)
+                .Number(u[kUy], t.translation, formats.translation);
             if (f.nodes[n].equation[kRz] == kUndefined) {
-                Cell(line, "n.d.");
+                row.Cell("n.d.");
             } else {
-                Number(line, u[kRz], t.rotation, formats.rotation);
+                row.Number(u[kRz], t.rotation, formats.rotation);
             }
-            line += '\n';
-            out.Done();
+            row.End();
         }
     }
 
     void Reactions() {
-        std::string& line = out.text();
         Title("REAZIONI VINCOLARI", {{"Rx, Ry", Quantity::kForce}, {"Mz", Quantity::kMoment}});
         Heading(out, {"Rx", "Ry", "Mz"});
+        TextRow row(out);
         for (std::size_t n = 0; n < f.nodes.size(); ++n) {
             const FrameNode& node = f.nodes[n];
             if (node.Supported()) {
                 const auto& r = s.reactions[n];
-                Id(line, node.id);
-                Number(line, r[kUx], t.force, formats.force);
-                Number(line, r[kUy], t.force, formats.force);
-                Number(line, r[kRz], t.moment, formats.moment);
-                line += '\n';
-                out.Done();
+                row.Id(node.id)
+                    .Number(r[kUx], t.force, formats.force)
+                    .Number(r[kUy], t.force, formats.force)
+                    .Number(r[kRz], t.moment, formats.moment)
+                    .End();
             }
         }
     }
 
     void EndActions() {
-        std::string& line = out.text();
         Title("SOLLECITAZIONI DI ESTREMITA' DELLE ASTE",
               {{"N, T", Quantity::kForce}, {"M", Quantity::kMoment}});
         Heading(out, {"N_i", "T_i", "M_i", "N_j", "T_j", "M_j"});
+        TextRow line(out);
         for (std::size_t m = 0; m < f.members.size(); ++m) {
             const MemberRow& row = t.members[m];
-            Id(line, f.members[m].id);
-            Number(line, row.atI.N, t.force, formats.force);
-            Number(line, row.atI.T, t.force, formats.force);
-            Number(line, row.atI.M, t.moment, formats.moment);
-            Number(line, row.atJ.N, t.force, formats.force);
-            Number(line, row.atJ.T, t.force, formats.force);
-            Number(line, row.atJ.M, t.moment, formats.moment);
-            line += '\n';
-            out.Done();
+            line.Id(f.members[m].id)
+                .Number(row.atI.N, t.force, formats.force)
+                .Number(row.atI.T, t.force, formats.force)
+                .Number(row.atI.M, t.moment, formats.moment)
+                .Number(row.atJ.N, t.force, formats.force)
+                .Number(row.atJ.T, t.force, formats.force)
+                .Number(row.atJ.M, t.moment, formats.moment)
+                .End();
         }
     }
 
     void Extremes() {
-        std::string& line = out.text();
         Title("ESTREMI LUNGO LE ASTE (valore e distanza x dal nodo i)",
               {{"N, T", Quantity::kForce}, {"M", Quantity::kMoment}, {"x", Quantity::kLength}});
         Heading(out, {"N max", "x", "N min", "x", "T max", "x", "T min", "x", "M max", "x", "M min",
                       "x"});
+        TextRow line(out);
         for (std::size_t m = 0; m < f.members.size(); ++m) {
             const MemberRow& row = t.members[m];
-            Id(line, f.members[m].id);
+            line.Id(f.members[m].id);
             for (int kind = 0; kind < 3; ++kind) {
                 const bool bending = kind == kBending;
                 const NoiseFloor& floor = bending ? t.moment : t.force;
                 const FixedFormat& format = bending ? formats.moment : formats.force;
-                Number(line, row.ranges[kind].max.value, floor, format);
-                Distance(line, row.ranges[kind].max.x);
-                Number(line, row.ranges[kind].min.value, floor, format);
-                Distance(line, row.ranges[kind].min.x);
+                line.Number(row.ranges[kind].max.value, floor, format)
+                    .Distance(row.ranges[kind].max.x)
+                    .Number(row.ranges[kind].min.value, floor, format)
+                    .Distance(row.ranges[kind].min.x);
             }
-            line += '\n';
-            out.Done();
+            line.End();
         }
     }
 

@@ -27,13 +27,7 @@ void ScaledLdlt::factorize(const Matrix& upper) {
     for (Eigen::Index i = 0; i < n; ++i) {
         scale_(i) = PowerOfTwoScale(upper.coeff(i, i));
     }
-    Matrix scaled = upper;
-    for (Eigen::Index c = 0; c < n; ++c) {
-        for (Matrix::InnerIterator it(scaled, c); it; ++it) {
-            it.valueRef() *= scale_(it.row()) * scale_(c);
-        }
-    }
-    ldlt_.factorize(scaled);
+    ldlt_.factorize(upper, scale_);
     const auto& order = ldlt_.permutationPinv().indices();
     const Eigen::VectorXd& d = ldlt_.vectorD();
     pivots_.resize(n);

@@ -309,9 +309,9 @@ void SupernodalLdlt::analyzePattern(const Matrix& upper) {
     d_.resize(n_);
 }
 
-void SupernodalLdlt::factorize(const Matrix& upper) {
+void SupernodalLdlt::factorize(const Matrix& upper, const Eigen::VectorXd& scale) {
     FixProductBlocking();
-    if (upper.cols() != n_ || upper.rows() != n_) {
+    if (upper.cols() != n_ || upper.rows() != n_ || scale.size() != n_) {
         throw std::invalid_argument("matrice di dimensioni diverse da quella analizzata");
     }
     // The matrix's entries into their blocks, each onto a zero of its own.
@@ -324,7 +324,7 @@ void SupernodalLdlt::factorize(const Matrix& upper) {
                     "matrice con una struttura diversa da quella analizzata");
             }
             if (entryPlace_[entry] >= 0) {
-                values_[entryPlace_[entry]] += it.value();
+                values_[entryPlace_[entry]] += it.value() * (scale(it.row()) * scale(j));
             }
         }
         if (entry != entryStart_[j + 1]) {

@@ -31,7 +31,9 @@ class SupernodalLdlt {
     void analyzePattern(const Matrix& upper);
     // The numbers, for a matrix of the analysed pattern. Stops at a zero or non-finite pivot,
     // leaving that pivot and every later one not a number.
-    void factorize(const Matrix& upper);
+    void factorize(const Matrix& upper) { factorize(upper, Eigen::VectorXd::Ones(upper.cols())); }
+    // The same for diag(scale) upper diag(scale), scaled as its entries are read: no scaled copy.
+    void factorize(const Matrix& upper, const Eigen::VectorXd& scale);
 
     Eigen::ComputationInfo info() const { return info_; }
     // The pivots, in elimination order.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,14 @@ TEST(NumberFormat, FixedPrintsWhatToCharsPrintsWithTheColumnsDecimals) {
                 expected.erase(0, expected[0] == '-' ? 1 : 0);
             }
             ASSERT_EQ(printed, expected) << value << " in a column up to " << largest;
+            // Written leftwards into a cell: the same text, and nothing before it touched.
+            char cell[2 * kNumberRoom];
+            std::fill(std::begin(cell), std::end(cell), '#');
+            char* const start = format.PutBefore(std::end(cell), value, ',');
+            if (start != nullptr) {
+                ASSERT_EQ(std::string(start, std::end(cell)), printed) << value;
+                ASSERT_TRUE(std::all_of(cell, start, [](char c) { return c == '#'; })) << value;
+            }
         }
     }
 }
