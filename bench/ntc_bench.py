@@ -28,7 +28,9 @@ With member envelopes exact along the whole length (candidate choices from the s
 no case changes sign, taken once per pattern of signs), at a load of about 0.7:
                  preproc 0.47 s CPU; solutore 16.53 s CPU (16.56 s wall), 1523 MiB;
                  envelopes 3.7 s, risultati.txt 1.1 s, risultati.csv 3.5 s.
-Both goals are met: 17.0 s for both stages, 1.5 GiB.
+With the reports' numbers written in place (and no scaled copy in the factorisation), at a load
+of about 0.6: preproc 0.48 s CPU; solutore 15.39 s CPU (15.41 s wall), 1401 MiB.
+Both goals are met: 15.9 s for both stages, 1.4 GiB.
 """
 
 import os
