@@ -3,6 +3,8 @@
 // words it.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,24 @@ inline std::string AllFaults(const std::string& text,
         all += faults.Format(fault) + "\n";
     }
     return faults.Consequences() > 0 ? all + faults.ConsequenceLine() + "\n" : all;
+}
+
+struct FaultCase {
+    std::string text;
+    // Where the fault must be placed and words its message must hold.
+    std::string placeAndWords;
+};
+
+// Each case's text gives, among the faults `list` finds in it, the one expected of it.
+inline void ExpectEachPlaced(
+    std::span<const FaultCase> cases, const std::function<std::string(const std::string&)>& list =
+                                          [](const std::string& text) { return AllFaults(text); }) {
+    for (const FaultCase& c : cases) {
+        const std::string all = list(c.text);
+        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
+            << "expected: " << c.placeAndWords << "\ngot:\n"
+            << all;
+    }
 }
 
 } // namespace orv::model

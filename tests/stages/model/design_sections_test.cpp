@@ -47,10 +47,7 @@ TEST(DesignSections, TheSeismicFamilyComesWithASpectrum) {
 
 TEST(DesignSections, EachFaultIsPlaced) {
     const std::string sound = "G;G1\nQ;Q;B\nW;Q;vento\n";
-    const struct {
-        std::string text;
-        std::string placeAndWords;
-    } cases[] = {
+    const FaultCase cases[] = {
         {Model("G;G1\nQ;Q;B\n"),
          "riga 21, colonna 1: il caso \"W\" manca nella sezione CASI (riga 22)"},
         {Model(sound + "Q;Q;A\n"), "riga 27, colonna 1: caso \"Q\" ripetuto (gia' alla riga 25)"},
@@ -90,12 +87,7 @@ TEST(DesignSections, EachFaultIsPlaced) {
         many += std::to_string(k);
         many += ";G1\n";
     }
-    for (const auto& c : cases) {
-        const std::string all = AllFaults(c.text);
-        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
-            << "expected: " << c.placeAndWords << "\ngot:\n"
-            << all;
-    }
+    ExpectEachPlaced(cases);
     EXPECT_NE(AllFaults(Model(sound + many))
                   .find("riga 88, colonna 1: le combinazioni della norma "
                         "si generano per al piu' 64 casi"),
@@ -118,10 +110,7 @@ TEST(DesignSections, AStabilityCheckNamesOnlyAFamilyTheModelGenerates) {
           uncased + "COMBINAZIONI\nnome;caso;coefficiente\nSLU;G;1,3\n" + check + "SLU;1\n"}) {
         EXPECT_EQ(AllFaults(text), "") << text;
     }
-    const struct {
-        std::string text;
-        std::string placeAndWords;
-    } cases[] = {
+    const FaultCase cases[] = {
         {Model(sound, "COMBINAZIONI_NTC\ntipo\nSLU\n" + check + "RARA\n"),
          "riga 32, colonna 1: la famiglia RARA non e' fra quelle chieste in COMBINAZIONI_NTC"},
         {Model(sound, check + "SISMICA\n"),
@@ -135,12 +124,7 @@ TEST(DesignSections, AStabilityCheckNamesOnlyAFamilyTheModelGenerates) {
         {Model(sound, check + "SLU\nSLU;1\n"),
          "riga 30, colonna 1: stabilita' di \"SLU\" gia' chiesta alla riga 29"},
     };
-    for (const auto& c : cases) {
-        const std::string all = AllFaults(c.text);
-        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
-            << "expected: " << c.placeAndWords << "\ngot:\n"
-            << all;
-    }
+    ExpectEachPlaced(cases);
 }
 
 } // namespace

@@ -40,12 +40,6 @@ TEST(FaultyModel, TheSoundModelHasNoFaults) {
     EXPECT_EQ(AllFaults(kSound), "");
 }
 
-struct FaultCase {
-    std::string text;
-    // Where the fault must be placed and words its message must hold.
-    std::string placeAndWords;
-};
-
 TEST(FaultyModel, EachFaultOfTheCellsIsPlacedAndSaysWhatWasExpected) {
     const FaultCase cases[] = {
         {Replaced("2;0;3", "2;0;tre"), "riga 4, colonna 3: y: atteso un numero, trovato \"tre\""},
@@ -129,12 +123,7 @@ TEST(FaultyModel, EachFaultOfTheCellsIsPlacedAndSaysWhatWasExpected) {
          "riga 7, colonna 3: nu: G = E / (2 (1 + nu)) = 2e+30 e' fuori dai valori"},
         {Replaced("2;0;3", "2;0;-2e30"), "riga 4, colonna 3: y: \"-2e30\" supera in valore"},
     };
-    for (const FaultCase& c : cases) {
-        const std::string all = AllFaults(c.text);
-        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
-            << "expected: " << c.placeAndWords << "\ngot:\n"
-            << all;
-    }
+    ExpectEachPlaced(cases);
 }
 
 // `text` in UTF-16, as Notepad and the "Unicode text" of spreadsheets save it.
@@ -277,12 +266,7 @@ TEST(FaultyModel, EachFaultOfTheWholeModelIsPlaced) {
          "riga 19, colonna 5: il nodo 2 ha una cerniera in ogni asta che vi arriva: non puo' "
          "portare il momento Mz"},
     };
-    for (const FaultCase& c : cases) {
-        const std::string all = AllFaults(c.text);
-        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
-            << "expected: " << c.placeAndWords << "\ngot:\n"
-            << all;
-    }
+    ExpectEachPlaced(cases);
 }
 
 // Temperatures need the expansion and the depth; a couple has no direction and no q_j; a
@@ -321,12 +305,7 @@ TEST(FaultyModel, ThermalLoadsCouplesAndStabilityChecksArePlaced) {
         {Replaced("coppia;;10;;1,5", "coppia;;10;;4", sound),
          "riga 19, colonna 7: a = 4 cade oltre la fine dell'asta 1, lunga 3"},
     };
-    for (const FaultCase& c : cases) {
-        const std::string all = AllFaults(c.text);
-        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
-            << "expected: " << c.placeAndWords << "\ngot:\n"
-            << all;
-    }
+    ExpectEachPlaced(cases);
 }
 
 TEST(FaultyModel, ABadCoordinateAddsNoFaultsOfTheValueReadInItsPlace) {
@@ -394,12 +373,7 @@ TEST(FaultyModel, EachWarningIsPlaced) {
         {Replaced("id;E;G\n1;210;80", "id;E;G;gamma\n1;210;80;78,5"),
          "riga 7, colonna 2: E = 210 sembra troppo piccolo rispetto ai carichi"},
     };
-    for (const FaultCase& c : cases) {
-        const std::string all = AllWarnings(c.text);
-        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
-            << "expected: " << c.placeAndWords << "\ngot:\n"
-            << all;
-    }
+    ExpectEachPlaced(cases, AllWarnings);
     // Ordinary moduli, loads and weights, and nodes apart: only the missing loads are said.
     EXPECT_EQ(
         AllWarnings(Replaced("id;E;G\n1;210;80", "id;E;G;gamma\n1;2,1e8;8e7;78,5") + memberLoad),

@@ -44,10 +44,7 @@ TEST(SeismicInput, SectionsReadWithTheirDefaults) {
 
 TEST(SeismicInput, EachFaultIsPlaced) {
     const std::string good = "SLV;X;0,25;2,5;0,3;B;T1;3;5;9,81;\n";
-    const struct {
-        std::string text;
-        std::string placeAndWords;
-    } cases[] = {
+    const FaultCase cases[] = {
         {kFrame + kSpectrumHeader + good,
          "riga 22: lo spettro \"SLV\" non ha masse su cui agire: dare la sezione MASSE o "
          "MASSE_NODALI"},
@@ -96,12 +93,7 @@ TEST(SeismicInput, EachFaultIsPlaced) {
          "ne usano uno solo"},
     };
     EXPECT_EQ(AllFaults(kFrame + kMasses + kSpectrumHeader + good), "");
-    for (const auto& c : cases) {
-        const std::string all = AllFaults(c.text);
-        EXPECT_NE(all.find(c.placeAndWords), std::string::npos)
-            << "expected: " << c.placeAndWords << "\ngot:\n"
-            << all;
-    }
+    ExpectEachPlaced(cases);
 }
 
 } // namespace
