@@ -39,24 +39,6 @@ void Line(std::ostream& out, double x1, double y1, double x2, double y2, const c
         << "\" y2=\"" << Fixed1(y2) << "\" " << style << "/>\n";
 }
 
-// The frame's extent, for fitting it into a panel.
-struct Extent {
-    double left, bottom, width, height;
-};
-
-Extent ExtentOf(const Frame& f) {
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    for (std::size_t n = 0; n < f.nodes.size(); ++n) {
-        const FrameNode& node = f.nodes[n];
-        x0 = n == 0 ? node.x : std::min(x0, node.x);
-        x1 = n == 0 ? node.x : std::max(x1, node.x);
-        y0 = n == 0 ? node.y : std::min(y0, node.y);
-        y1 = n == 0 ? node.y : std::max(y1, node.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// A ratio as a percentage with one decimal.
 std::string Percent(double ratio) {
     return Short(std::round(1000.0 * ratio) / 10.0);
 }
@@ -71,9 +53,9 @@ void WriteModeDrawing(const Analysis& a, std::ostream& out) {
     const std::size_t rows = (count + 1) / 2;
     const double cell = kPanel + kTitle;
     Open(out, static_cast<double>(columns) * kPanel, static_cast<double>(rows) * cell);
-    const Extent e = ExtentOf(f);
+    const Frame::Bounds b = f.NodeBounds();
     const double inner = kPanel - 2 * kMargin;
-    const double scale = inner / std::max({e.width, e.height, 1e-300});
+    const double scale = inner / std::max(f.Size(), 1e-300);
     // The largest translation of a shape is drawn as a tenth of the panel.
     const double amplitude = 0.1 * inner;
     for (std::size_t i = 0; i < count; ++i) {
@@ -83,15 +65,15 @@ void WriteModeDrawing(const Analysis& a, std::ostream& out) {
         for (const auto& node : u) {
             largest = std::max({largest, std::abs(node[kUx]), std::abs(node[kUy])});
         }
-        const double left =
-            static_cast<double>(i % 2) * kPanel + kMargin + 0.5 * (inner - e.width * scale);
+        const double left = static_cast<double>(i % 2) * kPanel + kMargin +
+                            0.5 * (inner - (b.xMax - b.xMin) * scale);
         const double top = static_cast<double>(i / 2) * cell;
-        const double base = top + kTitle + kMargin + 0.5 * (inner + e.height * scale);
+        const double base = top + kTitle + kMargin + 0.5 * (inner + (b.yMax - b.yMin) * scale);
         const auto X = [&](std::size_t n, double shift) {
-            return left + (f.nodes[n].x - e.left) * scale + shift * u[n][kUx] / largest;
+            return left + (f.nodes[n].x - b.xMin) * scale + shift * u[n][kUx] / largest;
         };
         const auto Y = [&](std::size_t n, double shift) {
-            return base - (f.nodes[n].y - e.bottom) * scale - shift * u[n][kUy] / largest;
+            return base - (f.nodes[n].y - b.yMin) * scale - shift * u[n][kUy] / largest;
         };
         const double textLeft = static_cast<double>(i % 2) * kPanel + 10;
         Text(out, textLeft, top + 18, 14,

@@ -186,14 +186,8 @@ void AddBucklingDrawings(const Analysis& analysis, DrawingNames& names,
 void WriteBucklingDrawing(const Analysis& analysis, const StabilityCheck& check,
                           std::ostream& out) {
     const Frame& f = analysis.frame;
-    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-    for (std::size_t n = 0; n < f.nodes.size(); ++n) {
-        const FrameNode& node = f.nodes[n];
-        xMin = n == 0 ? node.x : std::min(xMin, node.x);
-        xMax = n == 0 ? node.x : std::max(xMax, node.x);
-        yMin = n == 0 ? node.y : std::min(yMin, node.y);
-        yMax = n == 0 ? node.y : std::max(yMax, node.y);
-    }
+    const Frame::Bounds bounds = f.NodeBounds();
+    const double xMin = bounds.xMin, xMax = bounds.xMax, yMin = bounds.yMin, yMax = bounds.yMax;
     const double size = std::max(f.Size(), 1e-300);
     // The shape at a tenth of the frame's size, a margin of that and a bit for it.
     const double amplitude = 0.1 * size;
