@@ -79,17 +79,7 @@ TEST(SeismicReport, DrawingsTakeSafeNamesOfTheirOwn) {
     b.NodalLoad("G", 2, 0.0, -10.0, 0.0);
     model::Model model = b.model();
     model.nodalMasses = {{2, 40.0, 0.0}};
-    const model::ResponseSpectrum spectrum{"SLV x",
-                                           model::SpectrumDirection::kHorizontal,
-                                           0.25,
-                                           2.5,
-                                           0.3,
-                                           model::SoilCategory::kA,
-                                           model::Topography::kT1,
-                                           2.0,
-                                           5.0,
-                                           9.81,
-                                           0};
+    const model::ResponseSpectrum spectrum = SiteSpectrum("SLV x");
     model.spectra = {spectrum, spectrum};
     model.spectra[1].name = "SLV/x";
     const Analysis a = Analyse(BuildFrame(model, model::NumberUnknowns(model)));
