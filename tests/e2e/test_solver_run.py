@@ -30,6 +30,20 @@ RUN_TIMEOUT = 120.0
 HEIGHT = 80
 
 
+# The nodes of a portal 6 m wide and 4 m high, in kN and m: feet 1 and 4, heads 2 and 3.
+PORTAL_NODES = """\
+UNITA
+forza;lunghezza
+kN;m
+NODI
+id;x;y
+1;0;0
+2;0;4
+3;6;4
+4;6;0
+"""
+
+
 def portal_members(beam_section):
     """A portal's two columns (section 1) and its beam, its feet clamped at nodes 1 and 4."""
     return ("ASTE\nid;nodo_i;nodo_j;materiale;sezione\n"
@@ -82,16 +96,7 @@ EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 # A portal frame with the kinds of action of the Italian code: self weight (G1), finishes (G2), an
 # office floor's live load (category B), snow and wind; the code's combinations and envelopes are
 # generated without a combination written by hand.
-PORTAL_NTC = """\
-UNITA
-forza;lunghezza
-kN;m
-NODI
-id;x;y
-1;0;0
-2;0;4
-3;6;4
-4;6;0
+PORTAL_NTC = PORTAL_NODES + """\
 MATERIALI
 id;E;nu;gamma
 1;3,1e7;0,2;25
@@ -134,16 +139,7 @@ ENVELOPE_DRAWINGS = ["telaio_inviluppo_FREQUENTE.svg", "telaio_inviluppo_QUASI_P
                      "telaio_inviluppo_RARA.svg", "telaio_inviluppo_SLU.svg"]
 
 # A portal with a temperature on its beam, a couple inside it and a stability check with P-Delta.
-SECOND_ORDER_PORTAL = """\
-UNITA
-forza;lunghezza
-kN;m
-NODI
-id;x;y
-1;0;0
-2;0;4
-3;6;4
-4;6;0
+SECOND_ORDER_PORTAL = PORTAL_NODES + """\
 MATERIALI
 id;E;G;gamma;alfa
 1;210000000;80000000;78,5;0,000012
