@@ -19,6 +19,12 @@ int Pick(const std::array<double, 2>& pair, double e, double sense) {
     return sense * (pair[1] * e) > sense * (pair[0] * e) ? 1 : 0;
 }
 
+// What a variable case of value e adds, in a sense, by leading rather than accompanying.
+double LeadingGain(const CaseWeights& c, double e, double sense) {
+    return sense * (c.leading[Pick(c.leading, e, sense)] * e -
+                    c.accompanying[Pick(c.accompanying, e, sense)] * e);
+}
+
 // The choice with the given leading case (-1: none) that makes the result most extreme in one
 // sense: +1 the largest, -1 the smallest.
 Choice LedBy(const std::vector<CaseWeights>& cases, const double* values, double sense,
@@ -41,10 +47,7 @@ Choice Governing(const std::vector<CaseWeights>& cases, const double* values, do
         if (!c.variable) {
             continue;
         }
-        // What leading adds to the case over accompanying.
-        const double e = values[k];
-        const double gain = sense * (c.leading[Pick(c.leading, e, sense)] * e -
-                                     c.accompanying[Pick(c.accompanying, e, sense)] * e);
+        const double gain = LeadingGain(c, values[k], sense);
         if (leading < 0 || gain > bestGain) {
             leading = static_cast<int>(k);
             bestGain = gain;
@@ -242,9 +245,7 @@ std::vector<Choice> Candidates(const DesignFamily& family,
                 if (!c.variable) {
                     continue;
                 }
-                const double e = signs[k];
-                const double gain = sense * (c.leading[Pick(c.leading, e, sense)] * e -
-                                             c.accompanying[Pick(c.accompanying, e, sense)] * e);
+                const double gain = LeadingGain(c, signs[k], sense);
                 (gain > 0.0 ? gaining : gain == 0.0 ? even : losing).push_back(static_cast<int>(k));
             }
             const std::vector<int> leaders = !gaining.empty()  ? gaining
@@ -325,10 +326,9 @@ ResultEnvelope SeismicBending(const Analysis& analysis, const DesignFamily& fami
 
 } // namespace
 
-CaseActions SampleMember(const Analysis& analysis, std::size_t member) {
-    const double length = analysis.frame.members[member].properties.length;
-    const std::vector<MemberDiagram> diagrams = CaseDiagrams(analysis, member);
-    return ActionsOf(diagrams, length, StationsOf(diagrams, length));
+std::vector<Station> SampleStations(const Analysis& analysis, std::size_t member) {
+    return StationsOf(CaseDiagrams(analysis, member),
+                      analysis.frame.members[member].properties.length);
 }
 
 CaseActions ActionsAt(const Analysis& analysis, std::size_t member, std::vector<Station> stations) {

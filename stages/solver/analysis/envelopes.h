@@ -62,9 +62,9 @@ struct CaseActions {
     const double* At(std::size_t station, int kind) const;
 };
 
-// The cases' actions at places along a member that show its diagrams: the ends, both sides of
-// every point force, where each case has its extremes, and equal steps.
-CaseActions SampleMember(const Analysis& analysis, std::size_t member);
+// Places along a member that show its cases' diagrams: the ends, both sides of every point force,
+// where each case has its extremes, and equal steps.
+std::vector<Station> SampleStations(const Analysis& analysis, std::size_t member);
 
 // The cases' actions at the given places.
 CaseActions ActionsAt(const Analysis& analysis, std::size_t member, std::vector<Station> stations);
@@ -79,7 +79,7 @@ MemberDiagram ChoiceDiagram(const Analysis& analysis, const DesignFamily& family
 // the choices with each leading case in each such stretch hold every governing choice, and each
 // one's diagram gives its exact extremes; the most extreme of these is the envelope's. With the
 // seismic action N and T add its constant magnitude; M, whose seismic magnitude is no
-// polynomial, is the most extreme of the exact envelopes at the stations of SampleMember,
+// polynomial, is the most extreme of the exact envelopes at SampleStations,
 // refined by a golden-section search near it along the diagram of its choice.
 std::vector<FamilyEnvelope> Envelopes(const Analysis& analysis);
 

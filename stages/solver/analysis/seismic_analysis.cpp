@@ -245,16 +245,6 @@ SpectrumResponse Respond(const Frame& frame, const SeismicResults& results,
 
 } // namespace
 
-double SeismicResults::Magnitude(std::size_t s,
-                                 const std::function<double(const LoadState&)>& value) const {
-    const SpectrumResponse& r = spectra[s];
-    Eigen::VectorXd values(r.modesUsed);
-    for (Eigen::Index i = 0; i < r.modesUsed; ++i) {
-        values(i) = r.modalFactor(i) * value(modeStates[static_cast<std::size_t>(i)]);
-    }
-    return CombineModal(r.correlation, values);
-}
-
 SeismicResults AnalyseSeismic(const Frame& frame, const Factorization& stiffness,
                               const StateOfShape& stateOfShape) {
     SeismicResults results;

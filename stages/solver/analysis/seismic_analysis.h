@@ -65,10 +65,6 @@ struct SeismicResults {
     std::vector<std::string> warnings;
 
     bool Empty() const { return modes.empty(); }
-    // The CQC magnitude under spectrum `s` of any result linear in a mode's state, which
-    // `value` reads from it: N, T or M at a point of a member, say, through the MemberDiagram of
-    // the mode's end forces with no span load.
-    double Magnitude(std::size_t s, const std::function<double(const LoadState&)>& value) const;
 };
 
 // Reads, from the frame's state of given displacements, the forces and reactions.

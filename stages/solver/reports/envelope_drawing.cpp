@@ -62,7 +62,7 @@ double Largest(const FamilyEnvelope& e, int kind) {
 // The envelope's own stations and fine equal steps, for smooth curves.
 std::vector<Station> DrawingStations(const Analysis& a, std::size_t member) {
     constexpr int kSteps = 32;
-    std::vector<Station> stations = SampleMember(a, member).stations;
+    std::vector<Station> stations = SampleStations(a, member);
     const double length = a.frame.members[member].properties.length;
     for (int step = 1; step < kSteps; ++step) {
         stations.push_back({length * step / kSteps, true});

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "frame_fixture.h"
+#include "solver/analysis/cqc.h"
 #include "solver/analysis/pseudo_acceleration.h"
 
 namespace orv::solver::testing {
@@ -367,12 +368,15 @@ TEST(SeismicEnvelopes, AgainstEveryChoiceWithEitherSignOfE) {
         EXPECT_NEAR(*seismic.At(kAxial, 0.3), r.endForces[mem](0), 1e-9 * r.endForces[mem](0));
         EXPECT_NEAR(*seismic.At(kShear, 0.3), r.endForces[mem](1), 1e-9 * r.endForces[mem](1));
         for (const double x : {0.0, 0.37 * length, length}) {
-            const double cqc = a.seismic.Magnitude(0, [&](const LoadState& mode) {
-                return MemberDiagram(a.frame.members[mem].properties, SpanLoad{},
-                                     mode.endForces[mem])
-                    .At(x)
-                    .M;
-            });
+            Eigen::VectorXd modal(r.modesUsed);
+            for (Eigen::Index i = 0; i < r.modesUsed; ++i) {
+                const LoadState& mode = a.seismic.modeStates[static_cast<std::size_t>(i)];
+                modal(i) = r.modalFactor(i) * MemberDiagram(a.frame.members[mem].properties,
+                                                            SpanLoad{}, mode.endForces[mem])
+                                                  .At(x)
+                                                  .M;
+            }
+            const double cqc = CombineModal(r.correlation, modal);
             EXPECT_NEAR(*seismic.At(kBending, x), cqc, 1e-9 * (cqc + r.endForces[mem](2)));
         }
         std::vector<Station> fine;
