@@ -3,8 +3,9 @@ and after a change that must leave the results alone, then compare the two folde
 
 Usage: output_snapshot.py --preproc PATH --solver PATH [--wine] OUT
 
-The models: the bundled example, the benchmark's regular frames of 10 x 10 and 100 x 100, the
-end-to-end checks' models (both dialects, a mechanism) and point loads at the ends of members
+The models: the bundled example, the benchmark's regular frames of 10 x 10, 40 x 100 and
+100 x 100, the end-to-end checks' models (both dialects, a mechanism, the portals with the
+code's combinations, a spectrum and a second-order check) and point loads at the ends of members
 whose lengths are not round numbers. For each, OUT/<model>/ receives the console output of each
 stage with its exit code and every file left in RISULTATI but the solver's working record, whose
 timings change from run to run. With --wine the programs are the Windows builds, run under Wine
@@ -28,7 +29,7 @@ sys.path.insert(0, HERE)
 
 from frame_bench import write_frame  # noqa: E402
 from test_preproc import ENGLISH_MODEL, ITALIAN_MODEL  # noqa: E402
-from test_solver_run import HINGE_CHAIN  # noqa: E402
+from test_solver_run import HINGE_CHAIN, PORTAL_NTC, PORTAL_SEISMIC, SECOND_ORDER_PORTAL  # noqa: E402
 
 WORKING_RECORD = "test9m.dat"
 
@@ -80,11 +81,15 @@ def models(folder):
               newline="") as f:
         yield place("esempio", f.read())
     yield place("telaio_10x10", frame=(10, 10))
+    yield place("telaio_40x100", frame=(40, 100))
     yield place("telaio_100x100", frame=(100, 100))
     yield place("portale_italiano", ITALIAN_MODEL)
     yield place("portale_inglese", ENGLISH_MODEL, encoding="utf-8")
     yield place("meccanismo", HINGE_CHAIN)
     yield place("carichi_in_fondo", POINT_LOADS_AT_MEMBER_ENDS)
+    yield place("portale_ntc", PORTAL_NTC)
+    yield place("portale_sismico", PORTAL_SEISMIC)
+    yield place("portale_secondo_ordine", SECOND_ORDER_PORTAL)
 
 
 def main():

@@ -12,7 +12,7 @@ bash scripts/install-missing.sh clang cmake googletest
 
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON </dev/null
-cmake --build build-fuzz -j 2 --target spreadsheet_fuzz </dev/null
+cmake --build build-fuzz -j "$(bash scripts/build-jobs.sh)" --target spreadsheet_fuzz </dev/null
 
 corpus=build-fuzz/corpus
 mkdir -p "$corpus"

@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 LINUX_BUILD=${1:-build}
 WINDOWS_BUILD=${2:-build-win}
 DIST=out/dist
+JOBS=$(bash scripts/build-jobs.sh)
 
 bash scripts/install-missing.sh cmake g++ googletest g++-mingw-w64-x86-64 libeigen3-dev libspectra-dev \
     python3 pandoc weasyprint fonts-dejavu-core dpkg-dev
@@ -22,13 +23,13 @@ release_if_new() {
 }
 
 cmake -S . -B "$LINUX_BUILD" $(release_if_new "$LINUX_BUILD") -DORV_MANUAL=ON </dev/null
-cmake --build "$LINUX_BUILD" -j 2 </dev/null
+cmake --build "$LINUX_BUILD" -j "$JOBS" </dev/null
 manual=$(realpath "$LINUX_BUILD/docs/Manuale_ORVANDIS.pdf")
 
 # The Windows packages ship the manual the Linux build made from the same sources.
 cmake -S . -B "$WINDOWS_BUILD" $(release_if_new "$WINDOWS_BUILD") \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DORV_MANUAL_PDF="$manual" </dev/null
-cmake --build "$WINDOWS_BUILD" -j 2 </dev/null
+cmake --build "$WINDOWS_BUILD" -j "$JOBS" </dev/null
 
 rm -rf "$DIST"
 mkdir -p "$DIST"

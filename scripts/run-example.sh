@@ -15,7 +15,7 @@ bash scripts/install-missing.sh cmake g++ googletest libeigen3-dev libspectra-de
     fonts-dejavu-core
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_MANUAL=ON
-cmake --build build -j 2 --target orvandis preproc solutore memoria cmd_stand_in manuale
+cmake --build build -j "$(bash scripts/build-jobs.sh)" --target orvandis preproc solutore memoria cmd_stand_in manuale
 cmake --install build --prefix "$PACKAGE"
 cd "$PACKAGE"
 exec ./orvandis

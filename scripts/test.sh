@@ -5,7 +5,7 @@
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
-JOBS=2
+JOBS=$(bash scripts/build-jobs.sh)
 
 # Each stage reports its wall time, the processor time of the programs it ran and waited for
 # (user and system, fields 16 and 17 of /proc/PID/stat; daemons such as the Wine server are not
@@ -84,9 +84,27 @@ stage_done
 # From here on a package that was not made is a failure, not a skipped check.
 export ORV_REQUIRE_PACKAGES=1
 
-stage "end-to-end tests, Linux"
-ctest --test-dir build -L e2e --output-on-failure </dev/null
+# The end-to-end checks spend most of their time waiting for what the programs print (the
+# launcher paces its start-up log), each in a terminal, folders and Wine prefix of its own: both
+# systems' suites run side by side, each check beside the others, and each suite's report is
+# printed whole once it ends. Half the processors each, for the programs they run.
+E2E_JOBS=$((JOBS / 2 > 0 ? JOBS / 2 : 1))
+stage "end-to-end tests, Linux and Windows under Wine"
+E2E_LOGS=$(mktemp -d /tmp/orv-e2e-logs.XXXXXX)
+ctest --test-dir build -L e2e --output-on-failure -j "$E2E_JOBS" </dev/null >"$E2E_LOGS/linux" 2>&1 &
+linux_suite=$!
+ctest --test-dir build-win -L e2e --output-on-failure -j "$E2E_JOBS" </dev/null >"$E2E_LOGS/wine" 2>&1 &
+wine_suite=$!
+linux_status=0 wine_status=0
+wait "$linux_suite" || linux_status=$?
+wait "$wine_suite" || wine_status=$?
+echo "--- Linux"
+cat "$E2E_LOGS/linux"
+echo "--- Windows under Wine"
+cat "$E2E_LOGS/wine"
+rm -rf "$E2E_LOGS"
 stage_done
-stage "end-to-end tests, Windows under Wine"
-ctest --test-dir build-win -L e2e --output-on-failure </dev/null
-stage_done
+if ((linux_status != 0 || wine_status != 0)); then
+    echo "end-to-end tests failed: Linux $linux_status, Windows under Wine $wine_status" >&2
+    exit 1
+fi
