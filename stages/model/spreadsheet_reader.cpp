@@ -723,6 +723,34 @@ bool LooksLikeSectionName(const CsvRow& row) {
     });
 }
 
+// The line ends (CR or LF) of a text, found in order: each kind is searched for afresh only
+// once passed, so that finding every line end costs one pass over the text, not one per line.
+class LineEnds {
+  public:
+    LineEnds(std::string_view text, std::size_t from)
+        : text_(text), lf_(Next('\n', from)), cr_(Next('\r', from)) {}
+
+    // The first line end at or after `at`, the text's size when none; `at` never goes back.
+    std::size_t From(std::size_t at) {
+        if (lf_ < at) {
+            lf_ = Next('\n', at);
+        }
+        if (cr_ < at) {
+            cr_ = Next('\r', at);
+        }
+        return std::min(lf_, cr_);
+    }
+
+  private:
+    std::size_t Next(char c, std::size_t at) const {
+        return std::min(text_.find(c, at), text_.size());
+    }
+
+    std::string_view text_;
+    std::size_t lf_;
+    std::size_t cr_;
+};
+
 // The row-by-row reading: which section we are in and what its header said.
 class SectionReader {
   public:
@@ -884,19 +912,18 @@ class SectionReader {
     // more than blanks and separators and are no comments: about the rows of the section being
     // read, and never more than it can hold, however many blank lines it has.
     std::size_t RowsBeforeNextSection(std::size_t from) const {
-        const std::string blank = std::string(" \t") + separator_;
+        LineEnds lineEnds(text_, from);
         std::size_t rows = 0;
         while (from < text_.size()) {
-            std::size_t end = text_.find_first_of("\r\n", from);
-            if (end == std::string_view::npos) {
-                end = text_.size();
-            }
+            const std::size_t end = lineEnds.From(from);
             const std::string_view line = text_.substr(from, end - from);
             if (FindSection(Trimmed(line.substr(0, line.find(separator_))))) {
                 break;
             }
-            const std::size_t first = line.find_first_not_of(blank);
-            rows += first != std::string_view::npos && line[first] != '#';
+            const auto text = std::find_if(line.begin(), line.end(), [this](char c) {
+                return c != ' ' && c != '\t' && c != separator_;
+            });
+            rows += text != line.end() && *text != '#';
             from = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
         return rows;
