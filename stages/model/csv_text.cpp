@@ -199,7 +199,10 @@ bool IsCommentRow(const CsvRow& row) {
 void SplitRows(std::string_view text, char separator, std::size_t maxCells, FaultList& faults,
                const std::function<void(const CsvRow&)>& onRow) {
     CsvRow row;
-    std::string extra; // a cell beyond maxCells, read only to find where it ends
+    std::string_view extra; // a cell beyond maxCells, read only to find where it ends
+    // The text of each quoted cell, quotes undoubled and line ends as LF, the last one for the
+    // cell beyond maxCells; never resized, so that the row's views of them hold.
+    std::vector<std::string> quoted(maxCells + 1);
     std::size_t at = 0;
     int line = 1;
     // Steps over the line end at `at` (CR LF counts as one).
@@ -209,7 +212,6 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
     };
     while (at < text.size()) {
         row.line = line;
-        // The cells' strings are reused from row to row: most rows are alike.
         std::size_t cells = 0; // the row's cells so far, kept or not
         bool extraRefused = false;
         bool rowEnds = false;
@@ -218,21 +220,22 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
             if (kept && cells == row.cells.size()) {
                 row.cells.emplace_back();
             }
-            std::string& cell = kept ? row.cells[cells] : extra;
+            std::string_view& cell = kept ? row.cells[cells] : extra;
+            std::string& quotedText = quoted[std::min(cells, maxCells)];
             ++cells;
             const int cellLine = line;
-            cell.clear();
             while (at < text.size() && IsBlank(text[at])) {
                 ++at;
             }
             if (at < text.size() && text[at] == '"') {
+                quotedText.clear();
                 const int openLine = line;
                 const int openColumn = static_cast<int>(cells);
                 bool closed = false;
                 for (++at; at < text.size();) {
                     if (text[at] == '"') {
                         if (at + 1 < text.size() && text[at + 1] == '"') {
-                            cell += '"';
+                            quotedText += '"';
                             at += 2;
                             continue;
                         }
@@ -241,10 +244,10 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
                         break;
                     }
                     if (IsLineEnd(text[at])) {
-                        cell += '\n';
+                        quotedText += '\n';
                         passLineEnd();
                     } else {
-                        cell += text[at++];
+                        quotedText += text[at++];
                     }
                 }
                 if (!closed) {
@@ -257,13 +260,14 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
                 while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
                     ++at;
                 }
-                cell += Trimmed(text.substr(tail, at - tail));
+                quotedText += Trimmed(text.substr(tail, at - tail));
+                cell = quotedText;
             } else {
                 const std::size_t start = at;
                 while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
                     ++at;
                 }
-                cell.assign(Trimmed(text.substr(start, at - start)));
+                cell = Trimmed(text.substr(start, at - start));
             }
             if (!kept && !cell.empty() && !extraRefused && !IsCommentRow(row)) {
                 faults.Add(cellLine, static_cast<int>(cells),

@@ -36,7 +36,8 @@ struct CsvRow {
     int line = 0;        // 1-based line of the file where the row starts
     std::size_t end = 0; // offset in the text just after the row
     // Cells in order; unquoted cells without their surrounding blanks, quoted ones as quoted.
-    std::vector<std::string> cells;
+    // They view the text, or for a quoted cell text of SplitRows': valid during the call.
+    std::vector<std::string_view> cells;
 };
 
 // A row whose first cell begins with "#": a comment, whatever its other cells hold.

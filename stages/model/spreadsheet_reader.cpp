@@ -122,7 +122,7 @@ class RowReader {
     std::string_view Cell(std::size_t column) const {
         const int cell = cellOfColumn_[column];
         return cell >= 0 && static_cast<std::size_t>(cell) < row_.cells.size()
-                   ? std::string_view(row_.cells[static_cast<std::size_t>(cell)])
+                   ? row_.cells[static_cast<std::size_t>(cell)]
                    : std::string_view();
     }
     bool Filled(std::size_t column) const { return !Cell(column).empty(); }
@@ -709,16 +709,16 @@ std::string SectionList() {
 
 bool IsBlankRow(const CsvRow& row) {
     return std::all_of(row.cells.begin(), row.cells.end(),
-                       [](const std::string& cell) { return cell.empty(); });
+                       [](std::string_view cell) { return cell.empty(); });
 }
 
 // Looks like the name of a section: letters and underscores alone in the first cell. In a
 // section of one column such a row is a row of data.
 bool LooksLikeSectionName(const CsvRow& row) {
-    const std::string& first = row.cells[0];
+    const std::string_view first = row.cells[0];
     return !first.empty() && std::all_of(first.begin(), first.end(), [](unsigned char c) {
         return std::isalpha(c) || c == '_';
-    }) && std::all_of(row.cells.begin() + 1, row.cells.end(), [](const std::string& cell) {
+    }) && std::all_of(row.cells.begin() + 1, row.cells.end(), [](std::string_view cell) {
         return cell.empty();
     });
 }
