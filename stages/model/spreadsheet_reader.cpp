@@ -681,7 +681,26 @@ const std::vector<SectionLayout>& Sections() {
     return sections;
 }
 
+// Whether a cell could be a section's name at all: a word as long as one of them. Most rows
+// begin with a number or a short name, and are told from a section's name at this alone.
+bool MayNameSection(std::string_view cell) {
+    static const auto [shortest, longest] = [] {
+        std::size_t least = std::string_view::npos;
+        std::size_t most = 0;
+        for (const SectionLayout& layout : Sections()) {
+            least = std::min(least, layout.name.size());
+            most = std::max(most, layout.name.size());
+        }
+        return std::pair(least, most);
+    }();
+    return cell.size() >= shortest && cell.size() <= longest && LowerAscii(cell[0]) >= 'a' &&
+           LowerAscii(cell[0]) <= 'z';
+}
+
 const SectionLayout* FindSection(std::string_view cell) {
+    if (!MayNameSection(cell)) {
+        return nullptr;
+    }
     for (const SectionLayout& layout : Sections()) {
         if (SameWord(cell, layout.name)) {
             return &layout;
