@@ -92,7 +92,15 @@ char* PutShortDecimal(char* at, double value) {
 } // namespace
 
 char* PutNumber(char* at, double value) {
-    char* const end = value != 0.0 ? PutShortDecimal(at, value) : nullptr;
+    // Zero, as common in a model as any number: "0" or "-0", as std::to_chars writes it.
+    if (value == 0.0) {
+        if (std::signbit(value)) {
+            *at++ = '-';
+        }
+        *at++ = '0';
+        return at;
+    }
+    char* const end = PutShortDecimal(at, value);
     return end != nullptr ? end : std::to_chars(at, at + kNumberTextRoom, value).ptr;
 }
 
