@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace orv::model {
 namespace {
@@ -64,7 +65,17 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
 }
 
 bool IsUtf8(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (std::size_t at = 0; at < text.size();) {
+        // Eight ASCII bytes at a time: most of a spreadsheet's text is nothing else.
+        std::uint64_t eight = kHighBits;
+        if (text.size() - at >= sizeof eight) {
+            std::memcpy(&eight, text.data() + at, sizeof eight);
+        }
+        if ((eight & kHighBits) == 0) {
+            at += sizeof eight;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(text, at);
         if (length == 0) {
             return false;

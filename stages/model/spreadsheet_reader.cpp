@@ -43,10 +43,11 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-// Compares ASCII letters in any case; called for every row, so it allocates nothing.
+// Compares ASCII letters in any case; called for every row, so it allocates nothing, and
+// lowers only letters that differ: words mostly come as they are written.
 bool SameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
+               return x == y || LowerAscii(x) == LowerAscii(y);
            });
 }
 
