@@ -89,6 +89,36 @@ char* PutShortDecimal(char* at, double value) {
     return at;
 }
 
+// A plain decimal of up to kMostDecimals digits ("-18", "3.2"): its digits as a whole number
+// over a power of ten, both exact in a double, so that the one division rounds as
+// std::from_chars does, at a fraction of its work. Empty for any other form.
+std::optional<double> ParseShortDecimal(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point && count > 0) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || count > kMostDecimals || (point && decimals == 0)) {
+        return std::nullopt;
+    }
+    const double value = static_cast<double>(digits) / kPowers[decimals];
+    return negative ? -value : value;
+}
+
 } // namespace
 
 char* PutNumber(char* at, double value) {
@@ -125,6 +155,9 @@ std::optional<double> ParseNumber(std::string_view text) {
     }
     if (text.empty()) {
         return std::nullopt;
+    }
+    if (const std::optional<double> value = ParseShortDecimal(text)) {
+        return value;
     }
     double value = 0.0;
     const char* end = text.data() + text.size();
