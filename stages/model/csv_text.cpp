@@ -1,6 +1,7 @@
 #include "model/csv_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -216,9 +217,19 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
     std::vector<std::string> quoted(maxCells + 1);
     std::size_t at = 0;
     int line = 1;
+    // The bytes that end an unquoted cell, looked up in one step for each byte of the text.
+    std::array<bool, 256> endsCell{};
+    endsCell[static_cast<unsigned char>(separator)] = true;
+    endsCell['\n'] = true;
+    endsCell['\r'] = true;
+    const auto passCell = [&] {
+        while (at < text.size() && !endsCell[static_cast<unsigned char>(text[at])]) {
+            ++at;
+        }
+    };
     // Steps over the line end at `at` (CR LF counts as one).
     const auto passLineEnd = [&] {
-        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+        at += LineEndLength(text, at);
         ++line;
     };
     while (at < text.size()) {
@@ -268,16 +279,12 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
                 }
                 // Whatever follows the closing quote up to the separator belongs to the cell.
                 const std::size_t tail = at;
-                while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
-                    ++at;
-                }
+                passCell();
                 quotedText += Trimmed(text.substr(tail, at - tail));
                 cell = quotedText;
             } else {
                 const std::size_t start = at;
-                while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
-                    ++at;
-                }
+                passCell();
                 cell = Trimmed(text.substr(start, at - start));
             }
             if (!kept && !cell.empty() && !extraRefused && !IsCommentRow(row)) {

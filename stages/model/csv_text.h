@@ -29,6 +29,11 @@ std::optional<ByteOrder> Utf16ByteOrder(std::string_view bytes);
 // no ";" or "," to split at. Else ",".
 char DetectSeparator(std::string_view text);
 
+// The length of the line end at `at`: 2 for CR LF, 1 for a lone CR or LF.
+inline std::size_t LineEndLength(std::string_view text, std::size_t at) {
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
 // `text` without the blanks (spaces and tabs) before and after it, as cells are read.
 std::string_view Trimmed(std::string_view text);
 

@@ -944,7 +944,7 @@ class SectionReader {
                 return c != ' ' && c != '\t' && c != separator_;
             });
             rows += text != line.end() && *text != '#';
-            from = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+            from = end + (end < text_.size() ? LineEndLength(text_, end) : 1);
         }
         return rows;
     }
