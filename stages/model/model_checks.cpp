@@ -171,9 +171,10 @@ void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, con
         double weightLeast = std::numeric_limits<double>::infinity();
     };
     std::vector<Measures> measures(model.materials.size());
-    // The member's material, section and length, when all are sound; or nothing.
-    const auto sound =
-        [&](const Member& m) -> std::optional<std::tuple<std::size_t, std::size_t, double>> {
+    // The member's material, section and length, when all are sound; or nothing. Found once
+    // per member: the loads on it look it up.
+    using Sound = std::optional<std::tuple<std::size_t, std::size_t, double>>;
+    const auto sound = [&](const Member& m) -> Sound {
         const std::size_t i = nodes.Find(m.nodeI), j = nodes.Find(m.nodeJ);
         const std::size_t mat = materials.Find(m.material), sec = sections.Find(m.section);
         if (i == IdIndex::kNone || j == IdIndex::kNone || mat == IdIndex::kNone ||
@@ -185,8 +186,13 @@ void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, con
         const Node& b = model.nodes[j];
         return std::tuple(mat, sec, MemberLength(b.x - a.x, b.y - a.y));
     };
+    std::vector<Sound> soundMembers;
+    soundMembers.reserve(model.members.size());
     for (const Member& m : model.members) {
-        if (const auto found = sound(m)) {
+        soundMembers.push_back(sound(m));
+    }
+    for (const Sound& found : soundMembers) {
+        if (found) {
             const auto [mat, sec, length] = *found;
             const Material& material = model.materials[mat];
             if (material.gamma > 0.0) {
@@ -198,7 +204,7 @@ void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, con
     }
     for (const MemberLoad& load : model.memberLoads) {
         const std::size_t k = members.Find(load.member);
-        const auto found = k == IdIndex::kNone ? std::nullopt : sound(model.members[k]);
+        const Sound found = k == IdIndex::kNone ? std::nullopt : soundMembers[k];
         if (!found) {
             continue;
         }
