@@ -47,12 +47,10 @@ char* PutShortDecimal(char* at, double value) {
         digits /= 10;
         --decimals;
     }
-    char text[16];
-    int count = 0;
-    for (std::uint64_t rest = digits; rest > 0; rest /= 10) {
-        text[15 - count++] = static_cast<char>('0' + rest % 10);
+    int count = 1; // of digits
+    for (std::uint64_t rest = digits; rest >= 10; rest /= 10) {
+        ++count;
     }
-    const char* const first = text + 16 - count;
     const int exponent = count - 1 - decimals; // of the first digit
     const int scientific = count + (count > 1 ? 1 : 0) + 4;
     const int fixed = exponent < 0    ? count + 1 - exponent
@@ -61,25 +59,33 @@ char* PutShortDecimal(char* at, double value) {
     if (value < 0.0) {
         *at++ = '-';
     }
+    // The digits go in place, from the last one leftwards.
     if (fixed <= scientific) {
         if (exponent < 0) {
             *at++ = '0';
             *at++ = '.';
             at = std::fill_n(at, -exponent - 1, '0');
-            return std::copy(first, first + count, at);
+            PutLastDigitsBefore(at + count, digits, count);
+            return at + count;
         }
         if (decimals <= 0) {
-            at = std::copy(first, first + count, at);
-            return std::fill_n(at, -decimals, '0');
+            PutLastDigitsBefore(at + count, digits, count);
+            return std::fill_n(at + count, -decimals, '0');
         }
-        at = std::copy(first, first + count - decimals, at);
-        *at++ = '.';
-        return std::copy(first + count - decimals, first + count, at);
+        char* const end = at + count + 1;
+        char* const point = PutLastDigitsBefore(end, digits, decimals) - 1;
+        *point = '.';
+        PutLastDigitsBefore(point, digits, count - decimals);
+        return end;
     }
-    *at++ = first[0];
     if (count > 1) {
-        *at++ = '.';
-        at = std::copy(first + 1, first + count, at);
+        char* const end = at + count + 1;
+        char* const point = PutLastDigitsBefore(end, digits, count - 1) - 1;
+        *point = '.';
+        *at = static_cast<char>('0' + digits);
+        at = end;
+    } else {
+        *at++ = static_cast<char>('0' + digits);
     }
     *at++ = 'e';
     *at++ = exponent < 0 ? '-' : '+';
