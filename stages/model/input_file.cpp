@@ -78,16 +78,19 @@ class Writer {
     Writer& End() {
         row_.Append("\n");
         row_.Flush();
-        std::string& text = out_.text();
-        checksum_.Add(std::string_view(text).substr(checksummed_));
+        // The lines are checksummed a block at a time, just before the block goes.
+        if (out_.Full()) {
+            AddToChecksum();
+            checksummed_ = 0;
+        }
         out_.Done();
-        checksummed_ = text.size();
         lineStart_ = true;
         return *this;
     }
     // The last line: the checksum of every line before it.
     void Seal() {
         constexpr char kHex[] = "0123456789abcdef";
+        AddToChecksum();
         Word(kSealWord);
         char* at = row_.Room(kSealDigits + 2);
         *at++ = ' ';
@@ -111,6 +114,11 @@ class Writer {
         return at;
     }
     void Gap() { row_.Advance(Next(0)); }
+    void AddToChecksum() {
+        const std::string& text = out_.text();
+        checksum_.Add(std::string_view(text).substr(checksummed_));
+        checksummed_ = text.size();
+    }
 
     BlockWriter out_;
     RowBuffer row_;
