@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -137,16 +137,24 @@ class RowReader {
     // A positive whole number: an item's own number or a reference to one.
     std::optional<int> Id(std::size_t column) {
         const std::string_view text = Cell(column);
-        int value = 0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
-            value <= 0) {
+        // Digits alone, as from_chars would take them and give a positive int: read in place.
+        constexpr std::uint64_t kMost = std::numeric_limits<int>::max();
+        std::uint64_t value = 0;
+        bool digits = !text.empty();
+        for (const char c : text) {
+            if (c < '0' || c > '9' || value > kMost) {
+                digits = false;
+                break;
+            }
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (!digits || value == 0 || value > kMost) {
             Fault(column, text.empty() ? "cella vuota, atteso un numero intero positivo"
                                        : "atteso un numero intero positivo, trovato \"" +
                                              Shown(text) + "\"");
             return std::nullopt;
         }
-        return value;
+        return static_cast<int>(value);
     }
 
     // A number; an empty cell gives `whenEmpty`, or a fault when there is none.
