@@ -18,8 +18,10 @@ class BlockWriter {
 
     // The text still to be written; append to it, then call Done at the end of each row.
     std::string& text() { return text_; }
+    // Whether Done hands the text to the stream now.
+    bool Full() const { return text_.size() >= kBlock; }
     void Done() {
-        if (text_.size() >= kBlock) {
+        if (Full()) {
             Flush();
         }
     }

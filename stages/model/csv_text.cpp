@@ -1,7 +1,9 @@
 #include "model/csv_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace orv::model {
 namespace {
@@ -64,7 +66,17 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
 }
 
 bool IsUtf8(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (std::size_t at = 0; at < text.size();) {
+        // Eight ASCII bytes at a time: most of a spreadsheet's text is nothing else.
+        std::uint64_t eight = kHighBits;
+        if (text.size() - at >= sizeof eight) {
+            std::memcpy(&eight, text.data() + at, sizeof eight);
+        }
+        if ((eight & kHighBits) == 0) {
+            at += sizeof eight;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(text, at);
         if (length == 0) {
             return false;
@@ -199,17 +211,29 @@ bool IsCommentRow(const CsvRow& row) {
 void SplitRows(std::string_view text, char separator, std::size_t maxCells, FaultList& faults,
                const std::function<void(const CsvRow&)>& onRow) {
     CsvRow row;
-    std::string extra; // a cell beyond maxCells, read only to find where it ends
+    std::string_view extra; // a cell beyond maxCells, read only to find where it ends
+    // The text of each quoted cell, quotes undoubled and line ends as LF, the last one for the
+    // cell beyond maxCells; never resized, so that the row's views of them hold.
+    std::vector<std::string> quoted(maxCells + 1);
     std::size_t at = 0;
     int line = 1;
+    // The bytes that end an unquoted cell, looked up in one step for each byte of the text.
+    std::array<bool, 256> endsCell{};
+    endsCell[static_cast<unsigned char>(separator)] = true;
+    endsCell['\n'] = true;
+    endsCell['\r'] = true;
+    const auto passCell = [&] {
+        while (at < text.size() && !endsCell[static_cast<unsigned char>(text[at])]) {
+            ++at;
+        }
+    };
     // Steps over the line end at `at` (CR LF counts as one).
     const auto passLineEnd = [&] {
-        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+        at += LineEndLength(text, at);
         ++line;
     };
     while (at < text.size()) {
         row.line = line;
-        // The cells' strings are reused from row to row: most rows are alike.
         std::size_t cells = 0; // the row's cells so far, kept or not
         bool extraRefused = false;
         bool rowEnds = false;
@@ -218,21 +242,22 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
             if (kept && cells == row.cells.size()) {
                 row.cells.emplace_back();
             }
-            std::string& cell = kept ? row.cells[cells] : extra;
+            std::string_view& cell = kept ? row.cells[cells] : extra;
+            std::string& quotedText = quoted[std::min(cells, maxCells)];
             ++cells;
             const int cellLine = line;
-            cell.clear();
             while (at < text.size() && IsBlank(text[at])) {
                 ++at;
             }
             if (at < text.size() && text[at] == '"') {
+                quotedText.clear();
                 const int openLine = line;
                 const int openColumn = static_cast<int>(cells);
                 bool closed = false;
                 for (++at; at < text.size();) {
                     if (text[at] == '"') {
                         if (at + 1 < text.size() && text[at + 1] == '"') {
-                            cell += '"';
+                            quotedText += '"';
                             at += 2;
                             continue;
                         }
@@ -241,10 +266,10 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
                         break;
                     }
                     if (IsLineEnd(text[at])) {
-                        cell += '\n';
+                        quotedText += '\n';
                         passLineEnd();
                     } else {
-                        cell += text[at++];
+                        quotedText += text[at++];
                     }
                 }
                 if (!closed) {
@@ -254,16 +279,13 @@ void SplitRows(std::string_view text, char separator, std::size_t maxCells, Faul
                 }
                 // Whatever follows the closing quote up to the separator belongs to the cell.
                 const std::size_t tail = at;
-                while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
-                    ++at;
-                }
-                cell += Trimmed(text.substr(tail, at - tail));
+                passCell();
+                quotedText += Trimmed(text.substr(tail, at - tail));
+                cell = quotedText;
             } else {
                 const std::size_t start = at;
-                while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
-                    ++at;
-                }
-                cell.assign(Trimmed(text.substr(start, at - start)));
+                passCell();
+                cell = Trimmed(text.substr(start, at - start));
             }
             if (!kept && !cell.empty() && !extraRefused && !IsCommentRow(row)) {
                 faults.Add(cellLine, static_cast<int>(cells),

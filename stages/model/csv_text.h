@@ -29,6 +29,11 @@ std::optional<ByteOrder> Utf16ByteOrder(std::string_view bytes);
 // no ";" or "," to split at. Else ",".
 char DetectSeparator(std::string_view text);
 
+// The length of the line end at `at`: 2 for CR LF, 1 for a lone CR or LF.
+inline std::size_t LineEndLength(std::string_view text, std::size_t at) {
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
 // `text` without the blanks (spaces and tabs) before and after it, as cells are read.
 std::string_view Trimmed(std::string_view text);
 
@@ -36,7 +41,8 @@ struct CsvRow {
     int line = 0;        // 1-based line of the file where the row starts
     std::size_t end = 0; // offset in the text just after the row
     // Cells in order; unquoted cells without their surrounding blanks, quoted ones as quoted.
-    std::vector<std::string> cells;
+    // They view the text, or for a quoted cell text of SplitRows': valid during the call.
+    std::vector<std::string_view> cells;
 };
 
 // A row whose first cell begins with "#": a comment, whatever its other cells hold.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 
@@ -38,10 +39,11 @@ inline int DigitCount(std::uint32_t value) {
 
 // The last `count` digits of `value` (leading zeros kept) before `end`; `value` keeps the digits
 // left over. Returns the first digit written.
-inline char* PutLastDigitsBefore(char* end, std::uint32_t& value, int count) {
+template <std::unsigned_integral Unsigned>
+char* PutLastDigitsBefore(char* end, Unsigned& value, int count) {
     for (; count >= 2; count -= 2) {
         end -= 2;
-        PutDigitPair(end, value % 100);
+        PutDigitPair(end, static_cast<std::uint32_t>(value % 100));
         value /= 100;
     }
     if (count == 1) {

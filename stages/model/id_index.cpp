@@ -30,10 +30,7 @@ std::size_t IdIndex::Add(int id, std::size_t position) {
     return spread_.emplace(id, position).first->second;
 }
 
-std::size_t IdIndex::Find(int id) const {
-    if (InTable(id)) {
-        return table_[static_cast<std::size_t>(id - lowest_)];
-    }
+std::size_t IdIndex::FindSpread(int id) const {
     const auto found = spread_.find(id);
     return found == spread_.end() ? kNone : found->second;
 }

@@ -33,12 +33,15 @@ class IdIndex {
 
     // Adds `id` at `position` unless it is there already; returns the position it has.
     std::size_t Add(int id, std::size_t position);
-    // The position of `id`, or kNone.
-    std::size_t Find(int id) const;
+    // The position of `id`, or kNone. Inline: the checks look up every reference of every item.
+    std::size_t Find(int id) const {
+        return InTable(id) ? table_[static_cast<std::size_t>(id - lowest_)] : FindSpread(id);
+    }
     bool Contains(int id) const { return Find(id) != kNone; }
 
   private:
     void Layout(int lowest, int highest, std::size_t count);
+    std::size_t FindSpread(int id) const;
     bool InTable(int id) const {
         return id >= lowest_ &&
                static_cast<std::int64_t>(id) - lowest_ < static_cast<std::int64_t>(table_.size());

@@ -27,45 +27,48 @@ constexpr std::size_t kSealLength = kSealWord.size() + 1 + kSealDigits + 1;
 constexpr std::string_view kRunPreprocessorAgain =
     "\nEseguire di nuovo il preprocessore (preproc.exe).";
 
-// Writes the records a line at a time, in large blocks.
+// Writes the records a line at a time, each gathered in a row buffer, in large blocks.
 class Writer {
   public:
-    explicit Writer(std::ostream& out) : out_(out), text_(out_.text()) {}
+    explicit Writer(std::ostream& out) : out_(out), row_(out_) {}
 
     Writer& Word(std::string_view word) {
         Gap();
-        text_ += word;
+        row_.Append(word);
         return *this;
     }
     Writer& Int(long long value) {
-        Gap();
-        char buffer[24];
-        text_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        constexpr std::size_t kIntRoom = 24; // the longest long long and its sign take 20
+        char* const at = Next(kIntRoom);
+        row_.Advance(std::to_chars(at, at + kIntRoom, value).ptr);
         return *this;
     }
     Writer& Number(double value) {
-        Gap();
-        AppendNumber(text_, value);
+        row_.Advance(PutNumber(Next(kNumberTextRoom), value));
         return *this;
     }
     Writer& Text(std::string_view value) {
         Gap();
-        text_ += '"';
+        row_.Append("\"");
         for (const char c : value) {
+            // The longest form of one character: "\x" and two digits.
+            char* at = row_.Room(4);
             const auto byte = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
-                text_ += '\\';
-                text_ += c;
+                *at++ = '\\';
+                *at++ = c;
             } else if (byte < 32 || byte == 127) {
                 constexpr char kHex[] = "0123456789ABCDEF";
-                text_ += "\\x";
-                text_ += kHex[byte >> 4];
-                text_ += kHex[byte & 15];
+                *at++ = '\\';
+                *at++ = 'x';
+                *at++ = kHex[byte >> 4];
+                *at++ = kHex[byte & 15];
             } else {
-                text_ += c;
+                *at++ = c;
             }
+            row_.Advance(at);
         }
-        text_ += '"';
+        row_.Append("\"");
         return *this;
     }
     Writer& Flag(bool value) { return Int(value ? 1 : 0); }
@@ -73,38 +76,55 @@ class Writer {
         return Word(name).Int(static_cast<long long>(count)).End();
     }
     Writer& End() {
-        text_ += '\n';
-        checksum_.Add(std::string_view(text_).substr(checksummed_));
+        row_.Append("\n");
+        row_.Flush();
+        // The lines are checksummed a block at a time, just before the block goes.
+        if (out_.Full()) {
+            AddToChecksum();
+            checksummed_ = 0;
+        }
         out_.Done();
-        checksummed_ = text_.size();
         lineStart_ = true;
         return *this;
     }
     // The last line: the checksum of every line before it.
     void Seal() {
         constexpr char kHex[] = "0123456789abcdef";
+        AddToChecksum();
         Word(kSealWord);
-        text_ += ' ';
+        char* at = row_.Room(kSealDigits + 2);
+        *at++ = ' ';
         const std::uint32_t value = checksum_.Value();
         for (std::size_t digit = kSealDigits; digit-- > 0;) {
-            text_ += kHex[(value >> (4 * digit)) & 15u];
+            *at++ = kHex[(value >> (4 * digit)) & 15u];
         }
-        text_ += '\n';
+        *at++ = '\n';
+        row_.Advance(at);
+        row_.Flush();
     }
 
   private:
-    void Gap() {
+    // Where the next item goes, after a blank unless it starts the line, with `room` free.
+    char* Next(std::size_t room) {
+        char* at = row_.Room(room + 1);
         if (!lineStart_) {
-            text_ += ' ';
+            *at++ = ' ';
         }
         lineStart_ = false;
+        return at;
+    }
+    void Gap() { row_.Advance(Next(0)); }
+    void AddToChecksum() {
+        const std::string& text = out_.text();
+        checksum_.Add(std::string_view(text).substr(checksummed_));
+        checksummed_ = text.size();
     }
 
     BlockWriter out_;
-    std::string& text_;
+    RowBuffer row_;
     bool lineStart_ = true;
     Crc32 checksum_;
-    std::size_t checksummed_ = 0; // text_ before this is in checksum_
+    std::size_t checksummed_ = 0; // text before this is in checksum_
 };
 
 // Bytes of the stream from where it stands to its end; empty when the stream cannot tell.

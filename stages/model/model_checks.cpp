@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -37,12 +38,21 @@ IdIndex IndexOf(const std::vector<Item>& items, const SectionPlaces& places,
     return index;
 }
 
+// The name of what holds a reference: a fixed text, or one built only for a message.
+std::string HolderName(std::string_view fixed) {
+    return std::string(fixed);
+}
+template <std::invocable Build> std::string HolderName(const Build& build) {
+    return build();
+}
+
 // Checks one reference of the item in row `row` to an item of the section `target`; true when
 // it names an existing item. Where rows of `target` were refused the missing item may be one of
 // them: the fault is then only counted.
+template <typename Holder>
 bool Refers(const IdIndex& index, int id, const SectionPlaces& target, const SectionPlaces& places,
-            std::size_t item, std::string_view column, const std::string& holder,
-            std::string_view what, FaultList& faults) {
+            std::size_t item, std::string_view column, const Holder& holder, std::string_view what,
+            FaultList& faults) {
     if (index.Contains(id)) {
         return true;
     }
@@ -50,8 +60,8 @@ bool Refers(const IdIndex& index, int id, const SectionPlaces& target, const Sec
         faults.AddConsequence(places.rows[item]);
     } else {
         faults.Add(places.rows[item], places.Column(column),
-                   holder + " fa riferimento " + std::string(what) + " " + std::to_string(id) +
-                       ", che non esiste");
+                   HolderName(holder) + " fa riferimento " + std::string(what) + " " +
+                       std::to_string(id) + ", che non esiste");
     }
     return false;
 }
@@ -85,18 +95,18 @@ class NodeGroups {
 
 void CheckLength(const Member& m, const MemberEnds& ends, double length, int row, int column,
                  FaultList& faults) {
-    const std::string nodes = std::to_string(m.nodeI) + " e " + std::to_string(m.nodeJ);
+    const auto nodes = [&m] { return std::to_string(m.nodeI) + " e " + std::to_string(m.nodeJ); };
     switch (JudgeMemberLength(ends, length)) {
     case MemberLengthVerdict::kCoincident:
         faults.Add(row, column,
-                   MemberName(m) + " ha lunghezza nulla: i nodi " + nodes + " coincidono");
+                   MemberName(m) + " ha lunghezza nulla: i nodi " + nodes() + " coincidono");
         break;
     case MemberLengthVerdict::kTooShort:
         faults.Add(row, column,
                    MemberName(m) + " e' lunga " + FormatNumber(length) +
                        ", meno del minimo che il calcolo puo' usare (" +
                        FormatNumber(kSmallestMagnitude) + "): controllare le coordinate dei nodi " +
-                       nodes);
+                       nodes());
         break;
     case MemberLengthVerdict::kSound:
         break;
@@ -161,9 +171,10 @@ void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, con
         double weightLeast = std::numeric_limits<double>::infinity();
     };
     std::vector<Measures> measures(model.materials.size());
-    // The member's material, section and length, when all are sound; or nothing.
-    const auto sound =
-        [&](const Member& m) -> std::optional<std::tuple<std::size_t, std::size_t, double>> {
+    // The member's material, section and length, when all are sound; or nothing. Found once
+    // per member: the loads on it look it up.
+    using Sound = std::optional<std::tuple<std::size_t, std::size_t, double>>;
+    const auto sound = [&](const Member& m) -> Sound {
         const std::size_t i = nodes.Find(m.nodeI), j = nodes.Find(m.nodeJ);
         const std::size_t mat = materials.Find(m.material), sec = sections.Find(m.section);
         if (i == IdIndex::kNone || j == IdIndex::kNone || mat == IdIndex::kNone ||
@@ -175,8 +186,13 @@ void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, con
         const Node& b = model.nodes[j];
         return std::tuple(mat, sec, MemberLength(b.x - a.x, b.y - a.y));
     };
+    std::vector<Sound> soundMembers;
+    soundMembers.reserve(model.members.size());
     for (const Member& m : model.members) {
-        if (const auto found = sound(m)) {
+        soundMembers.push_back(sound(m));
+    }
+    for (const Sound& found : soundMembers) {
+        if (found) {
             const auto [mat, sec, length] = *found;
             const Material& material = model.materials[mat];
             if (material.gamma > 0.0) {
@@ -188,7 +204,7 @@ void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, con
     }
     for (const MemberLoad& load : model.memberLoads) {
         const std::size_t k = members.Find(load.member);
-        const auto found = k == IdIndex::kNone ? std::nullopt : sound(model.members[k]);
+        const Sound found = k == IdIndex::kNone ? std::nullopt : soundMembers[k];
         if (!found) {
             continue;
         }
@@ -226,21 +242,22 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
     // Ends of each member, the lower node number first, with the member's index.
     std::vector<std::pair<std::pair<int, int>, std::size_t>> byEnds;
     byEnds.reserve(model.members.size());
+    const int nodeJColumn = places.members.Column("nodo_j");
     for (std::size_t k = 0; k < model.members.size(); ++k) {
         const Member& m = model.members[k];
         const SectionPlaces& p = places.members;
         const SectionPlaces& n = places.nodes;
-        const bool i = Refers(nodes, m.nodeI, n, p, k, "nodo_i", MemberName(m), "al nodo", faults);
-        const bool j = Refers(nodes, m.nodeJ, n, p, k, "nodo_j", MemberName(m), "al nodo", faults);
-        Refers(materials, m.material, places.materials, p, k, "materiale", MemberName(m),
-               "al materiale", faults);
-        Refers(sections, m.section, places.sections, p, k, "sezione", MemberName(m), "alla sezione",
+        const auto name = [&m] { return MemberName(m); };
+        const bool i = Refers(nodes, m.nodeI, n, p, k, "nodo_i", name, "al nodo", faults);
+        const bool j = Refers(nodes, m.nodeJ, n, p, k, "nodo_j", name, "al nodo", faults);
+        Refers(materials, m.material, places.materials, p, k, "materiale", name, "al materiale",
                faults);
+        Refers(sections, m.section, places.sections, p, k, "sezione", name, "alla sezione", faults);
         if (!i || !j) {
             continue;
         }
         if (m.nodeI == m.nodeJ) {
-            faults.Add(p.rows[k], p.Column("nodo_j"),
+            faults.Add(p.rows[k], nodeJColumn,
                        MemberName(m) + " ha lo stesso nodo " + std::to_string(m.nodeI) +
                            " alle due estremita'");
             continue;
@@ -251,7 +268,7 @@ void CheckMembers(const Model& model, const SourcePlaces& places, const IdIndex&
         const Node& nj = model.nodes[b];
         const double length = MemberLength(nj.x - ni.x, nj.y - ni.y);
         if (!places.nodes.faulty[a] && !places.nodes.faulty[b]) {
-            CheckLength(m, {ni.x, ni.y, nj.x, nj.y}, length, p.rows[k], p.Column("nodo_j"), faults);
+            CheckLength(m, {ni.x, ni.y, nj.x, nj.y}, length, p.rows[k], nodeJColumn, faults);
         }
         byEnds.emplace_back(std::minmax(m.nodeI, m.nodeJ), k);
     }

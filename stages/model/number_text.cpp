@@ -47,12 +47,10 @@ char* PutShortDecimal(char* at, double value) {
         digits /= 10;
         --decimals;
     }
-    char text[16];
-    int count = 0;
-    for (std::uint64_t rest = digits; rest > 0; rest /= 10) {
-        text[15 - count++] = static_cast<char>('0' + rest % 10);
+    int count = 1; // of digits
+    for (std::uint64_t rest = digits; rest >= 10; rest /= 10) {
+        ++count;
     }
-    const char* const first = text + 16 - count;
     const int exponent = count - 1 - decimals; // of the first digit
     const int scientific = count + (count > 1 ? 1 : 0) + 4;
     const int fixed = exponent < 0    ? count + 1 - exponent
@@ -61,25 +59,33 @@ char* PutShortDecimal(char* at, double value) {
     if (value < 0.0) {
         *at++ = '-';
     }
+    // The digits go in place, from the last one leftwards.
     if (fixed <= scientific) {
         if (exponent < 0) {
             *at++ = '0';
             *at++ = '.';
             at = std::fill_n(at, -exponent - 1, '0');
-            return std::copy(first, first + count, at);
+            PutLastDigitsBefore(at + count, digits, count);
+            return at + count;
         }
         if (decimals <= 0) {
-            at = std::copy(first, first + count, at);
-            return std::fill_n(at, -decimals, '0');
+            PutLastDigitsBefore(at + count, digits, count);
+            return std::fill_n(at + count, -decimals, '0');
         }
-        at = std::copy(first, first + count - decimals, at);
-        *at++ = '.';
-        return std::copy(first + count - decimals, first + count, at);
+        char* const end = at + count + 1;
+        char* const point = PutLastDigitsBefore(end, digits, decimals) - 1;
+        *point = '.';
+        PutLastDigitsBefore(point, digits, count - decimals);
+        return end;
     }
-    *at++ = first[0];
     if (count > 1) {
-        *at++ = '.';
-        at = std::copy(first + 1, first + count, at);
+        char* const end = at + count + 1;
+        char* const point = PutLastDigitsBefore(end, digits, count - 1) - 1;
+        *point = '.';
+        *at = static_cast<char>('0' + digits);
+        at = end;
+    } else {
+        *at++ = static_cast<char>('0' + digits);
     }
     *at++ = 'e';
     *at++ = exponent < 0 ? '-' : '+';
@@ -89,10 +95,48 @@ char* PutShortDecimal(char* at, double value) {
     return at;
 }
 
+// A plain decimal of up to kMostDecimals digits ("-18", "3.2"): its digits as a whole number
+// over a power of ten, both exact in a double, so that the one division rounds as
+// std::from_chars does, at a fraction of its work. Empty for any other form.
+std::optional<double> ParseShortDecimal(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point && count > 0) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || count > kMostDecimals || (point && decimals == 0)) {
+        return std::nullopt;
+    }
+    const double value = static_cast<double>(digits) / kPowers[decimals];
+    return negative ? -value : value;
+}
+
 } // namespace
 
 char* PutNumber(char* at, double value) {
-    char* const end = value != 0.0 ? PutShortDecimal(at, value) : nullptr;
+    // Zero, as common in a model as any number: "0" or "-0", as std::to_chars writes it.
+    if (value == 0.0) {
+        if (std::signbit(value)) {
+            *at++ = '-';
+        }
+        *at++ = '0';
+        return at;
+    }
+    char* const end = PutShortDecimal(at, value);
     return end != nullptr ? end : std::to_chars(at, at + kNumberTextRoom, value).ptr;
 }
 
@@ -117,6 +161,9 @@ std::optional<double> ParseNumber(std::string_view text) {
     }
     if (text.empty()) {
         return std::nullopt;
+    }
+    if (const std::optional<double> value = ParseShortDecimal(text)) {
+        return value;
     }
     double value = 0.0;
     const char* end = text.data() + text.size();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -43,10 +43,11 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-// Compares ASCII letters in any case; called for every row, so it allocates nothing.
+// Compares ASCII letters in any case; called for every row, so it allocates nothing, and
+// lowers only letters that differ: words mostly come as they are written.
 bool SameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
+               return x == y || LowerAscii(x) == LowerAscii(y);
            });
 }
 
@@ -122,7 +123,7 @@ class RowReader {
     std::string_view Cell(std::size_t column) const {
         const int cell = cellOfColumn_[column];
         return cell >= 0 && static_cast<std::size_t>(cell) < row_.cells.size()
-                   ? std::string_view(row_.cells[static_cast<std::size_t>(cell)])
+                   ? row_.cells[static_cast<std::size_t>(cell)]
                    : std::string_view();
     }
     bool Filled(std::size_t column) const { return !Cell(column).empty(); }
@@ -136,16 +137,24 @@ class RowReader {
     // A positive whole number: an item's own number or a reference to one.
     std::optional<int> Id(std::size_t column) {
         const std::string_view text = Cell(column);
-        int value = 0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
-            value <= 0) {
+        // Digits alone, as from_chars would take them and give a positive int: read in place.
+        constexpr std::uint64_t kMost = std::numeric_limits<int>::max();
+        std::uint64_t value = 0;
+        bool digits = !text.empty();
+        for (const char c : text) {
+            if (c < '0' || c > '9' || value > kMost) {
+                digits = false;
+                break;
+            }
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (!digits || value == 0 || value > kMost) {
             Fault(column, text.empty() ? "cella vuota, atteso un numero intero positivo"
                                        : "atteso un numero intero positivo, trovato \"" +
                                              Shown(text) + "\"");
             return std::nullopt;
         }
-        return value;
+        return static_cast<int>(value);
     }
 
     // A number; an empty cell gives `whenEmpty`, or a fault when there is none.
@@ -681,7 +690,26 @@ const std::vector<SectionLayout>& Sections() {
     return sections;
 }
 
+// Whether a cell could be a section's name at all: a word as long as one of them. Most rows
+// begin with a number or a short name, and are told from a section's name at this alone.
+bool MayNameSection(std::string_view cell) {
+    static const auto [shortest, longest] = [] {
+        std::size_t least = std::string_view::npos;
+        std::size_t most = 0;
+        for (const SectionLayout& layout : Sections()) {
+            least = std::min(least, layout.name.size());
+            most = std::max(most, layout.name.size());
+        }
+        return std::pair(least, most);
+    }();
+    return cell.size() >= shortest && cell.size() <= longest && LowerAscii(cell[0]) >= 'a' &&
+           LowerAscii(cell[0]) <= 'z';
+}
+
 const SectionLayout* FindSection(std::string_view cell) {
+    if (!MayNameSection(cell)) {
+        return nullptr;
+    }
     for (const SectionLayout& layout : Sections()) {
         if (SameWord(cell, layout.name)) {
             return &layout;
@@ -709,19 +737,47 @@ std::string SectionList() {
 
 bool IsBlankRow(const CsvRow& row) {
     return std::all_of(row.cells.begin(), row.cells.end(),
-                       [](const std::string& cell) { return cell.empty(); });
+                       [](std::string_view cell) { return cell.empty(); });
 }
 
 // Looks like the name of a section: letters and underscores alone in the first cell. In a
 // section of one column such a row is a row of data.
 bool LooksLikeSectionName(const CsvRow& row) {
-    const std::string& first = row.cells[0];
+    const std::string_view first = row.cells[0];
     return !first.empty() && std::all_of(first.begin(), first.end(), [](unsigned char c) {
         return std::isalpha(c) || c == '_';
-    }) && std::all_of(row.cells.begin() + 1, row.cells.end(), [](const std::string& cell) {
+    }) && std::all_of(row.cells.begin() + 1, row.cells.end(), [](std::string_view cell) {
         return cell.empty();
     });
 }
+
+// The line ends (CR or LF) of a text, found in order: each kind is searched for afresh only
+// once passed, so that finding every line end costs one pass over the text, not one per line.
+class LineEnds {
+  public:
+    LineEnds(std::string_view text, std::size_t from)
+        : text_(text), lf_(Next('\n', from)), cr_(Next('\r', from)) {}
+
+    // The first line end at or after `at`, the text's size when none; `at` never goes back.
+    std::size_t From(std::size_t at) {
+        if (lf_ < at) {
+            lf_ = Next('\n', at);
+        }
+        if (cr_ < at) {
+            cr_ = Next('\r', at);
+        }
+        return std::min(lf_, cr_);
+    }
+
+  private:
+    std::size_t Next(char c, std::size_t at) const {
+        return std::min(text_.find(c, at), text_.size());
+    }
+
+    std::string_view text_;
+    std::size_t lf_;
+    std::size_t cr_;
+};
 
 // The row-by-row reading: which section we are in and what its header said.
 class SectionReader {
@@ -884,20 +940,19 @@ class SectionReader {
     // more than blanks and separators and are no comments: about the rows of the section being
     // read, and never more than it can hold, however many blank lines it has.
     std::size_t RowsBeforeNextSection(std::size_t from) const {
-        const std::string blank = std::string(" \t") + separator_;
+        LineEnds lineEnds(text_, from);
         std::size_t rows = 0;
         while (from < text_.size()) {
-            std::size_t end = text_.find_first_of("\r\n", from);
-            if (end == std::string_view::npos) {
-                end = text_.size();
-            }
+            const std::size_t end = lineEnds.From(from);
             const std::string_view line = text_.substr(from, end - from);
             if (FindSection(Trimmed(line.substr(0, line.find(separator_))))) {
                 break;
             }
-            const std::size_t first = line.find_first_not_of(blank);
-            rows += first != std::string_view::npos && line[first] != '#';
-            from = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+            const auto text = std::find_if(line.begin(), line.end(), [this](char c) {
+                return c != ' ' && c != '\t' && c != separator_;
+            });
+            rows += text != line.end() && *text != '#';
+            from = end + (end < text_.size() ? LineEndLength(text_, end) : 1);
         }
         return rows;
     }

@@ -90,9 +90,29 @@ class Search {
                 order_.push_back(m);
             }
         }
-        std::stable_sort(
-            order_.begin() + static_cast<std::ptrdiff_t>(first), order_.end(),
-            [this](std::size_t a, std::size_t b) { return graph_.Degree(a) < graph_.Degree(b); });
+        SortByDegree(first);
+    }
+
+    // The nodes of order_ from `first` on, stably by rising degree. A frame's node has a handful
+    // of neighbours: those are sorted by insertion, which allocates no buffer as stable_sort does.
+    void SortByDegree(std::size_t first) {
+        const auto byDegree = [this](std::size_t a, std::size_t b) {
+            return graph_.Degree(a) < graph_.Degree(b);
+        };
+        constexpr std::size_t kFewNodes = 16;
+        if (order_.size() - first > kFewNodes) {
+            std::stable_sort(order_.begin() + static_cast<std::ptrdiff_t>(first), order_.end(),
+                             byDegree);
+            return;
+        }
+        for (std::size_t k = first + 1; k < order_.size(); ++k) {
+            const std::size_t node = order_[k];
+            std::size_t at = k;
+            for (; at > first && byDegree(node, order_[at - 1]); --at) {
+                order_[at] = order_[at - 1];
+            }
+            order_[at] = node;
+        }
     }
 
     const NodeGraph& graph_;

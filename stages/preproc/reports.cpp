@@ -18,37 +18,44 @@ namespace {
 
 using namespace model;
 
-// A table of right-aligned columns, handed to the writer row by row.
+// A table of right-aligned columns, each row gathered in a buffer and handed to the writer whole.
 class Table {
   public:
-    explicit Table(BlockWriter& writer) : writer_(writer), out_(writer.text()) {}
+    explicit Table(BlockWriter& writer) : row_(writer) {}
 
     Table& Cell(std::string_view text, std::size_t width) {
         if (text.size() < width) {
-            out_.append(width - text.size(), ' ');
+            const std::size_t pad = width - text.size();
+            row_.Advance(std::fill_n(row_.Room(pad), pad, ' '));
         }
-        out_ += text;
+        row_.Append(text);
         return *this;
     }
     Table& Int(long long value) {
-        char cell[kIdWidth + 24];
-        char* const text = cell + kIdWidth;
-        return Padded(cell, text, std::to_chars(text, text + 24, value).ptr, kIdWidth);
+        char text[24];
+        const char* const end = std::to_chars(text, text + sizeof text, value).ptr;
+        return Cell({text, static_cast<std::size_t>(end - text)}, kIdWidth);
     }
     Table& Number(double value) {
-        char cell[kNumberWidth + kNumberTextRoom];
-        char* const text = cell + kNumberWidth;
-        return Padded(cell, text, PutNumber(text, value), kNumberWidth);
+        char text[kNumberTextRoom];
+        const char* const end = PutNumber(text, value);
+        return Cell({text, static_cast<std::size_t>(end - text)}, kNumberWidth);
     }
     Table& Flag(bool value) { return Cell(value ? "1" : "0", kFlagWidth); }
+    // Quoted, its line ends as blanks.
     Table& Text(std::string_view text) {
-        out_ += "  ";
-        out_ += Quoted(text);
+        row_.Append("  \"");
+        for (const char c : text) {
+            char* const at = row_.Room(1);
+            *at = c == '\n' ? ' ' : c;
+            row_.Advance(at + 1);
+        }
+        row_.Append("\"");
         return *this;
     }
     void End() {
-        out_ += '\n';
-        writer_.Done();
+        row_.Append("\n");
+        row_.End();
     }
 
     static constexpr std::size_t kIdWidth = 10;
@@ -56,26 +63,7 @@ class Table {
     static constexpr std::size_t kFlagWidth = 12;
 
   private:
-    // Cell of a text written at `text` up to `end`, with room for the spaces before it from
-    // `cell`: appended at once.
-    Table& Padded(char* cell, const char* text, const char* end, std::size_t width) {
-        const auto size = static_cast<std::size_t>(end - text);
-        const std::size_t pad = size < width ? width - size : 0;
-        std::fill(cell + width - pad, cell + width, ' ');
-        out_.append(text - pad, size + pad);
-        return *this;
-    }
-
-    static std::string Quoted(std::string_view text) {
-        std::string quoted = "\"";
-        for (const char c : text) {
-            quoted += c == '\n' ? ' ' : c;
-        }
-        return quoted + "\"";
-    }
-
-    BlockWriter& writer_;
-    std::string& out_;
+    RowBuffer row_;
 };
 
 void Heading(BlockWriter& writer, std::string_view name, std::size_t count,
