@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,6 +76,40 @@ std::vector<double> Samples() {
 TEST(NumberText, WritesWhatToCharsWritesForEveryKindOfValue) {
     for (double v : Samples()) {
         ASSERT_EQ(FormatNumber(v), Reference(v)) << std::bit_cast<std::uint64_t>(v);
+    }
+}
+
+// Each number the preprocessor writes reads back to the very same double, and a decimal as a
+// user types it reads as std::from_chars reads it, whatever its digits and point.
+TEST(NumberText, ReadsWhatFromCharsReads) {
+    for (double v : Samples()) {
+        if (!std::isfinite(v)) {
+            continue;
+        }
+        const std::optional<double> read = ParseNumber(FormatNumber(v));
+        ASSERT_TRUE(read.has_value()) << FormatNumber(v);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(v))
+            << FormatNumber(v);
+    }
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> length(1, 18);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int k = 0; k < 200000; ++k) {
+        std::string text = k % 2 == 0 ? "" : "-";
+        const int digits = length(random);
+        const int point = std::uniform_int_distribution<int>(0, digits)(random);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + digit(random));
+        }
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const std::optional<double> read = ParseNumber(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected))
+            << text;
     }
 }
 
