@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -259,14 +260,39 @@ class Canvas {
         out_ << "<path fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << Px(width)
              << "\" d=\"";
         model::RowBuffer path(out_);
-        for (const FrameMember& m : frame_.members) {
-            const FrameNode& i = frame_.nodes[m.nodeI];
-            const FrameNode& j = frame_.nodes[m.nodeJ];
-            Point(path, 'M', i.x, i.y);
-            Point(path, 'L', j.x, j.y);
-        }
+        MemberLines(path, [this](std::size_t n) {
+            return std::pair{frame_.nodes[n].x, frame_.nodes[n].y};
+        });
         path.Append("\"/>\n");
         path.End();
+    }
+
+    // Each member straight from its node i to its node j, the nodes where `pointOf(n)` puts
+    // them (model coordinates). A node's "x,y" is formatted once, not again for each of its
+    // members.
+    template <typename PointOf> void MemberLines(model::RowBuffer& path, PointOf pointOf) {
+        nodePoints_.clear();
+        nodePointEnds_.clear();
+        for (std::size_t n = 0; n < frame_.nodes.size(); ++n) {
+            const auto [x, y] = pointOf(n);
+            char text[2 * kFixed1Room + 1];
+            char* const comma = PutFixed1(text, X(x));
+            *comma = ',';
+            nodePoints_.append(text, PutFixed1(comma + 1, Y(y)));
+            nodePointEnds_.push_back(nodePoints_.size());
+        }
+        auto put = [&](char command, std::size_t n) {
+            const std::size_t start = n == 0 ? 0 : nodePointEnds_[n - 1];
+            const std::size_t size = nodePointEnds_[n] - start;
+            char* const at = path.Room(size + 1);
+            *at = command;
+            std::memcpy(at + 1, nodePoints_.data() + start, size);
+            path.Advance(at + 1 + size);
+        };
+        for (const FrameMember& m : frame_.members) {
+            put('M', m.nodeI);
+            put('L', m.nodeJ);
+        }
     }
 
     model::BlockWriter& out() { return out_; }
@@ -283,6 +309,9 @@ class Canvas {
     LabelSpace labels_{0.0, 0.0};
     std::size_t hiddenLabels_ = 0;
     bool labelsFit_ = true;
+    // MemberLines' "x,y" of every node, one after another, and where each ends.
+    std::string nodePoints_;
+    std::vector<std::size_t> nodePointEnds_;
 };
 
 void DrawSupports(Canvas& canvas, const Frame& frame) {
@@ -429,10 +458,21 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
     model::BlockWriter& out = canvas.out();
     out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
     model::RowBuffer path(out);
-    ForEachDeformedPoint(a, t, detail, [&](const DeformedPoint& p, bool first) {
-        canvas.Point(path, first ? 'M' : 'L', p.x + amplification * p.dx,
-                     p.y + amplification * p.dy);
-    });
+    if (detail) {
+        ForEachDeformedPoint(a, t, true, [&](const DeformedPoint& p, bool first) {
+            canvas.Point(path, first ? 'M' : 'L', p.x + amplification * p.dx,
+                         p.y + amplification * p.dy);
+        });
+    } else {
+        // Straight members between the displaced nodes.
+        const Frame& f = a.frame;
+        const LoadState& s = a.states[t.state];
+        canvas.MemberLines(path, [&](std::size_t n) {
+            const FrameNode& node = f.nodes[n];
+            const auto& u = s.displacements[n];
+            return std::pair{node.x + amplification * u[kUx], node.y + amplification * u[kUy]};
+        });
+    }
     path.Append("\"/>\n");
     path.End();
 }
