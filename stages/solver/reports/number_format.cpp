@@ -1,6 +1,7 @@
 #include "solver/reports/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -79,8 +80,27 @@ bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
     return true;
 }
 
+// "e-99" .. "e+99", four characters each: most exponents are copied, not worked out.
+constexpr int kTabledExponent = 99;
+constexpr auto kExponents = [] {
+    std::array<char, 4 * (2 * kTabledExponent + 1)> texts{};
+    for (int e = -kTabledExponent; e <= kTabledExponent; ++e) {
+        char* const text = texts.data() + 4 * (e + kTabledExponent);
+        const int magnitude = e < 0 ? -e : e;
+        text[0] = 'e';
+        text[1] = e < 0 ? '-' : '+';
+        text[2] = static_cast<char>('0' + magnitude / 10);
+        text[3] = static_cast<char>('0' + magnitude % 10);
+    }
+    return texts;
+}();
+
 // Writes "e+05" at `at`; returns the end.
 char* PutExponent(char* at, int exponent) {
+    if (exponent >= -kTabledExponent && exponent <= kTabledExponent) {
+        std::memcpy(at, kExponents.data() + 4 * (exponent + kTabledExponent), 4);
+        return at + 4;
+    }
     *at++ = 'e';
     *at++ = exponent < 0 ? '-' : '+';
     const int e = std::abs(exponent);
