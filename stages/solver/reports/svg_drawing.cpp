@@ -228,11 +228,13 @@ class Canvas {
     }
 
     // A label (a value, a number) at the point (x, y) of the model, beside it where it covers no
-    // earlier label nor the title, or left out and counted for the panel's note.
-    void Label(double x, double y, const std::string& text, const char* colour) {
+    // earlier label nor the title, or left out and counted for the panel's note. `textOf` gives
+    // its text, which is not worked out where no label fits.
+    template <typename TextOf> void Label(double x, double y, TextOf textOf, const char* colour) {
         if (!labelsFit_) {
             return;
         }
+        const std::string text = textOf();
         const double width = TextWidth(text, kLabelSize);
         const double px = X(x) - left_, py = Y(y) - top_;
         const double step = kLabelSize + 1.0;
@@ -377,12 +379,14 @@ void DrawStructure(Canvas& canvas, const Frame& frame, bool detail) {
     }
     // Node numbers first: where numbers crowd, members are found between their nodes.
     for (const FrameNode& n : frame.nodes) {
-        canvas.Label(n.x, n.y, Numbered("", n.id, ""), "#0044cc");
+        canvas.Label(
+            n.x, n.y, [&] { return Numbered("", n.id, ""); }, "#0044cc");
     }
     for (const FrameMember& m : frame.members) {
         const FrameNode& i = frame.nodes[m.nodeI];
         const FrameNode& j = frame.nodes[m.nodeJ];
-        canvas.Label((i.x + j.x) / 2, (i.y + j.y) / 2, Numbered("[", m.id, "]"), "#aa0000");
+        canvas.Label((i.x + j.x) / 2, (i.y + j.y) / 2, [&] { return Numbered("[", m.id, "]"); },
+                     "#aa0000");
     }
 }
 
@@ -564,7 +568,8 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
     });
     const FixedFormat format(LargestOf(t, kind), kLabelDigits);
     for (const Peak& peak : peaks) {
-        canvas.Label(peak.x, peak.y, format.Text(peak.value), kDiagramColours[kind]);
+        canvas.Label(
+            peak.x, peak.y, [&] { return format.Text(peak.value); }, kDiagramColours[kind]);
     }
 }
 
@@ -670,8 +675,9 @@ void CoupleArrow(Canvas& canvas, double x, double y, double couple) {
         << "," << Px(py + sense * kRadius) << "\"/>\n";
     // Round the point either way, the arc ends moving to the right.
     Arrow(out, px, py + sense * kRadius, 1.0, 0.0, 6.0);
-    canvas.Label(x + kRadius / canvas.scale(), y + kRadius / canvas.scale(),
-                 "M " + Plain(std::abs(couple)), kLoadColour);
+    canvas.Label(
+        x + kRadius / canvas.scale(), y + kRadius / canvas.scale(),
+        [&] { return "M " + Plain(std::abs(couple)); }, kLoadColour);
 }
 
 // The loads of the state's cases: arrows for forces on nodes and point loads, a filled outline
@@ -714,8 +720,9 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
                 const double sign = q < 0.0 ? -1.0 : 1.0;
                 const double x = i.x + member.c * l.a, y = i.y + member.s * l.a;
                 Arrow(out, canvas.X(x), canvas.Y(y), sign * ux, -sign * uy, kArrow);
-                canvas.Label(x - sign * ux * kArrow / canvas.scale(),
-                             y - sign * uy * kArrow / canvas.scale(), value(q), kLoadColour);
+                canvas.Label(
+                    x - sign * ux * kArrow / canvas.scale(),
+                    y - sign * uy * kArrow / canvas.scale(), [&] { return value(q); }, kLoadColour);
                 continue;
             }
             const double qi = coefficient * l.qi, qj = coefficient * l.qj;
@@ -733,9 +740,9 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             canvas.Point(path, 'L', i.x + hi * ux, i.y + hi * uy);
             path.Append("Z\"/>\n");
             path.End();
-            canvas.Label(i.x + hi * ux + 0.15 * length * member.c,
-                         i.y + hi * uy + 0.15 * length * member.s,
-                         qi == qj ? value(qi) : value(qi) + " - " + value(qj), kLoadColour);
+            canvas.Label(
+                i.x + hi * ux + 0.15 * length * member.c, i.y + hi * uy + 0.15 * length * member.s,
+                [&] { return qi == qj ? value(qi) : value(qi) + " - " + value(qj); }, kLoadColour);
         }
         for (const model::NodalLoad& l : m.nodalLoads) {
             if (l.loadCase != name) {
@@ -750,8 +757,10 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
                 }
                 const double sign = force < 0.0 ? -1.0 : 1.0;
                 Arrow(out, px, py, sign * dx, -sign * dy, kArrow);
-                canvas.Label(n.x - sign * dx * kArrow / canvas.scale(),
-                             n.y - sign * dy * kArrow / canvas.scale(), value(force), kLoadColour);
+                canvas.Label(
+                    n.x - sign * dx * kArrow / canvas.scale(),
+                    n.y - sign * dy * kArrow / canvas.scale(), [&] { return value(force); },
+                    kLoadColour);
             }
             if (const double couple = coefficient * l.Mz; couple != 0.0) {
                 CoupleArrow(canvas, n.x, n.y, couple);
