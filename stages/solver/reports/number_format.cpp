@@ -259,6 +259,7 @@ FixedFormat::FixedFormat(double largest, int significant) {
     const double a = std::abs(largest);
     if (!std::isfinite(a) || a >= kLargestFixed) {
         scientific_ = true;
+        scale_ = HUGE_VAL;
         return;
     }
     if (a == 0.0) {
@@ -274,19 +275,21 @@ FixedFormat::FixedFormat(double largest, int significant) {
     std::from_chars(mark + 1 + (mark[1] == '+' ? 1 : 0), end, exponent);
     decimals_ = std::max(0, significant - 1 - exponent);
     scientific_ = decimals_ > kMostDecimals;
+    scale_ = scientific_ ? HUGE_VAL : kPowers[decimals_];
 }
 
 bool FixedFormat::Units(double value, std::uint32_t& units) const {
-    if (scientific_ || !(std::abs(value) < kLargestFixed)) {
-        return false;
-    }
     // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
     // rounding is the correct one unless the fraction is that close to one half, which is left
-    // to std::to_chars, as are the larger values of a column used for others than its own.
-    const double scaled = std::abs(value) * kPowers[decimals_];
-    const auto whole = static_cast<std::uint32_t>(scaled < 1e6 ? scaled : 0.0);
+    // to std::to_chars, as are the larger values of a column used for others than its own, NaNs
+    // and the scientific form (whose scale is infinite).
+    const double scaled = std::abs(value) * scale_;
+    if (!(scaled < 1e6)) {
+        return false;
+    }
+    const auto whole = static_cast<std::uint32_t>(scaled);
     const double fraction = scaled - whole;
-    if (!(scaled < 1e6) || std::abs(fraction - 0.5) < kUnsure) {
+    if (std::abs(fraction - 0.5) < kUnsure) {
         return false;
     }
     units = whole + (fraction > 0.5 ? 1 : 0);
