@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "model/digit_pairs.h"
 
@@ -40,44 +41,49 @@ double Scaled(double a, int p) {
     return p >= 0 ? a * kPowers[p] : a / kPowers[-p];
 }
 
-// The six significant digits (100000..999999) and the decimal exponent of a finite, non-zero,
-// positive value, correctly rounded; false when the fast path cannot be sure.
-bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
+// The six significant digits (100000..999999) and the decimal exponent of a value.
+struct SixDigitForm {
+    std::uint32_t digits;
+    int exponent;
+};
+
+// The six digit form of a non-zero positive value, correctly rounded; none when the fast path
+// cannot be sure. Returned in registers, not through memory.
+std::optional<SixDigitForm> SixDigits(double a) {
     // floor(binary log10 2) (log10 2 ~ 78913 / 2^18) is the decimal exponent or one less. Values
-    // so small that they have no binary exponent of their own are far beyond the exact powers.
+    // so small that they have no binary exponent of their own, and infinities and NaNs, are far
+    // beyond the exact powers.
     const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
     if (binary < -1022) {
-        return false;
+        return std::nullopt;
     }
     int e = binary * 78913 >> 18;
     int p = kSignificantDigits - 1 - e;
     if (p > kLargestPower || -p > kLargestPower) {
-        return false;
+        return std::nullopt;
     }
     double scaled = Scaled(a, p);
     if (scaled >= 1e6) {
         ++e;
         if (--p < -kLargestPower) {
-            return false;
+            return std::nullopt;
         }
         scaled = Scaled(a, p);
     }
     if (!(scaled >= 1e5 && scaled < 1e6)) {
-        return false;
+        return std::nullopt;
     }
     // Truncation is the floor of a positive value, and the fraction is exact.
     const auto whole = static_cast<std::uint32_t>(scaled);
     const double fraction = scaled - whole;
     if (std::abs(fraction - 0.5) < kUnsure) {
-        return false;
+        return std::nullopt;
     }
-    digits = whole + (fraction > 0.5 ? 1 : 0);
+    const std::uint32_t digits = whole + (fraction > 0.5 ? 1 : 0);
     if (digits == 1000000) {
-        digits = 100000;
-        ++e;
+        return SixDigitForm{100000, e + 1};
     }
-    exponent = e;
-    return true;
+    return SixDigitForm{digits, e};
 }
 
 // "e-99" .. "e+99", four characters each: most exponents are copied, not worked out.
@@ -129,18 +135,17 @@ char* PutScientific(char* at, double value, char decimalMark) {
         std::memcpy(at + 2, "00000e+00", 9);
         return at + 11;
     }
-    std::uint32_t digits = 0;
-    int exponent = 0;
-    if (!std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
+    const std::optional<SixDigitForm> form = SixDigits(std::abs(value));
+    if (!form) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::scientific,
                        kSignificantDigits - 1, decimalMark);
     }
     *at = '-';
     at += value < 0.0 ? 1 : 0;
-    PutDigits(at + 1, digits);
+    PutDigits(at + 1, form->digits);
     at[0] = at[1];
     at[1] = decimalMark;
-    return PutExponent(at + 7, exponent);
+    return PutExponent(at + 7, form->exponent);
 }
 
 char* PutShort(char* at, double value, char decimalMark) {
@@ -148,12 +153,13 @@ char* PutShort(char* at, double value, char decimalMark) {
         *at = '0';
         return at + 1;
     }
-    std::uint32_t digits = 0;
-    int exponent = 0;
-    if (!std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
+    const std::optional<SixDigitForm> form = SixDigits(std::abs(value));
+    if (!form) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::general, kSignificantDigits,
                        decimalMark);
     }
+    std::uint32_t digits = form->digits;
+    const int exponent = form->exponent;
     // Trailing zeros go, as in the general format: at most five, taken three, two and one at a
     // time.
     int used = 6;
