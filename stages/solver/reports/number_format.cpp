@@ -86,8 +86,10 @@ std::optional<SixDigitForm> SixDigits(double a) {
     return SixDigitForm{digits, e};
 }
 
-// "e-99" .. "e+99", four characters each: most exponents are copied, not worked out.
+// "e-99" .. "e+99", four characters each. The fast paths scale by exact powers of ten only, so
+// their exponents are two digits at most.
 constexpr int kTabledExponent = 99;
+static_assert(kLargestPower + kSignificantDigits <= kTabledExponent);
 constexpr auto kExponents = [] {
     std::array<char, 4 * (2 * kTabledExponent + 1)> texts{};
     for (int e = -kTabledExponent; e <= kTabledExponent; ++e) {
@@ -103,18 +105,8 @@ constexpr auto kExponents = [] {
 
 // Writes "e+05" at `at`; returns the end.
 char* PutExponent(char* at, int exponent) {
-    if (exponent >= -kTabledExponent && exponent <= kTabledExponent) {
-        std::memcpy(at, kExponents.data() + 4 * (exponent + kTabledExponent), 4);
-        return at + 4;
-    }
-    *at++ = 'e';
-    *at++ = exponent < 0 ? '-' : '+';
-    const int e = std::abs(exponent);
-    if (e >= 100) {
-        *at++ = static_cast<char>('0' + e / 100);
-    }
-    model::PutDigitPair(at, static_cast<std::uint32_t>(e % 100));
-    return at + 2;
+    std::memcpy(at, kExponents.data() + 4 * (exponent + kTabledExponent), 4);
+    return at + 4;
 }
 
 char* PutSlow(char* at, char* end, double value, std::chars_format format, int precision,
