@@ -629,6 +629,13 @@ std::string LoadFigures(const ReportContext& context, const Analysis& a, std::si
 }
 
 constexpr const char* kLoadColour = "#b05a00";
+// The openings of the paths of a force's arrow and of a distributed load's outline, written for
+// every load: made once.
+const std::string kArrowOpening = std::string("<path class=\"carico\" fill=\"") + kLoadColour +
+                                  "\" stroke=\"" + kLoadColour + "\" stroke-width=\"1.5\" d=\"M";
+const std::string kOutlineOpening = std::string("<path class=\"carico\" fill=\"") + kLoadColour +
+                                    "\" fill-opacity=\"0.18\" stroke=\"" + kLoadColour +
+                                    "\" stroke-width=\"1\" d=\"";
 constexpr double kArrow = 34.0;      // length of a force's arrow, pixels
 constexpr double kLoadHeight = 26.0; // height of the largest distributed load, pixels
 
@@ -638,12 +645,10 @@ void Arrow(model::BlockWriter& writer, double tipX, double tipY, double dx, doub
     const double tailX = tipX - dx * length, tailY = tipY - dy * length;
     constexpr double kHead = 7.0, kSpread = 3.5;
     model::RowBuffer out(writer);
-    out << "<path class=\"carico\" fill=\"" << kLoadColour << "\" stroke=\"" << kLoadColour
-        << "\" stroke-width=\"1.5\" d=\"M" << Px(tailX) << "," << Px(tailY) << "L" << Px(tipX)
-        << "," << Px(tipY) << "M" << Px(tipX) << "," << Px(tipY) << "L"
-        << Px(tipX - dx * kHead - dy * kSpread) << "," << Px(tipY - dy * kHead + dx * kSpread)
-        << "L" << Px(tipX - dx * kHead + dy * kSpread) << ","
-        << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
+    out << kArrowOpening << Px(tailX) << "," << Px(tailY) << "L" << Px(tipX) << "," << Px(tipY)
+        << "M" << Px(tipX) << "," << Px(tipY) << "L" << Px(tipX - dx * kHead - dy * kSpread) << ","
+        << Px(tipY - dy * kHead + dx * kSpread) << "L" << Px(tipX - dx * kHead + dy * kSpread)
+        << "," << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
     out.End();
 }
 
@@ -730,9 +735,7 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             // The outline stands on the side the load comes from.
             const double hi = -qi * perUnit / canvas.scale(), hj = -qj * perUnit / canvas.scale();
             const double xj = i.x + member.c * length, yj = i.y + member.s * length;
-            out << "<path class=\"carico\" fill=\"" << kLoadColour
-                << "\" fill-opacity=\"0.18\" stroke=\"" << kLoadColour
-                << "\" stroke-width=\"1\" d=\"";
+            out << kOutlineOpening;
             model::RowBuffer path(out);
             canvas.Point(path, 'M', i.x, i.y);
             canvas.Point(path, 'L', xj, yj);
