@@ -415,22 +415,14 @@ struct DeformedPoint {
 };
 
 // Calls `visit` for each sampled point of each member's deformed axis in turn, `first` true at a
-// member's first point. Without detail, only the two ends of each member.
+// member's first point.
 template <typename Visit>
-void ForEachDeformedPoint(const Analysis& a, const StateTable& t, bool detail, Visit visit) {
+void ForEachDeformedPoint(const Analysis& a, const StateTable& t, Visit visit) {
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
         const FrameNode& i = f.nodes[member.nodeI];
-        const FrameNode& j = f.nodes[member.nodeJ];
-        if (!detail) {
-            const auto& ui = s.displacements[member.nodeI];
-            const auto& uj = s.displacements[member.nodeJ];
-            visit(DeformedPoint{i.x, i.y, ui[kUx], ui[kUy]}, true);
-            visit(DeformedPoint{j.x, j.y, uj[kUx], uj[kUy]}, false);
-            continue;
-        }
         const SpanLoad load = a.LoadOn(t.state, m);
         const MemberDiagram diagram(member.properties, load, s.endForces[m]);
         const Vector6 ends =
@@ -447,12 +439,29 @@ void ForEachDeformedPoint(const Analysis& a, const StateTable& t, bool detail, V
 }
 
 // The largest displacement of the deformed axis: at a node, or inside a span where the members
-// bend between nodes that barely move (a beam on two supports).
+// bend between nodes that barely move (a beam on two supports). Without detail the axis is
+// straight between the members' nodes, each of them taken once.
 double LargestDeformation(const Analysis& a, const StateTable& t, bool detail) {
     double largest = t.largestDisplacement;
-    ForEachDeformedPoint(a, t, detail, [&largest](const DeformedPoint& p, bool) {
-        largest = std::max(largest, std::hypot(p.dx, p.dy));
-    });
+    if (detail) {
+        ForEachDeformedPoint(a, t, [&largest](const DeformedPoint& p, bool) {
+            largest = std::max(largest, std::hypot(p.dx, p.dy));
+        });
+        return largest;
+    }
+    const Frame& f = a.frame;
+    const LoadState& s = a.states[t.state];
+    std::vector<bool> atMemberEnd(f.nodes.size());
+    for (const FrameMember& m : f.members) {
+        atMemberEnd[m.nodeI] = true;
+        atMemberEnd[m.nodeJ] = true;
+    }
+    for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+        if (atMemberEnd[n]) {
+            largest =
+                std::max(largest, std::hypot(s.displacements[n][kUx], s.displacements[n][kUy]));
+        }
+    }
     return largest;
 }
 
@@ -463,7 +472,7 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
     out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
     model::RowBuffer path(out);
     if (detail) {
-        ForEachDeformedPoint(a, t, true, [&](const DeformedPoint& p, bool first) {
+        ForEachDeformedPoint(a, t, [&](const DeformedPoint& p, bool first) {
             canvas.Point(path, first ? 'M' : 'L', p.x + amplification * p.dx,
                          p.y + amplification * p.dy);
         });
