@@ -80,11 +80,9 @@ class RowBuffer {
         Append(text);
         return *this;
     }
-    // The row so far into the writer's text.
-    void Flush() {
-        out_.text().append(row_, used_);
-        used_ = 0;
-    }
+    // The row so far into the writer's text. Out of line: the cells that may call it are the
+    // hot code, and keep fewer registers without the string's growth inlined into them.
+    void Flush();
     // The row is complete: into the text, which may then go to the stream.
     void End() {
         Flush();

@@ -12,6 +12,7 @@
 #include "model/block_writer.h"
 #include "model/model.h"
 #include "solver/reports/number_format.h"
+#include "solver/reports/recent_numbers.h"
 
 namespace orv::solver {
 
@@ -39,7 +40,12 @@ class CsvWriter {
     }
     CsvWriter& Distance(double value) {
         char* const at = StartCell(kNumberRoom);
-        AppendNumber(at, PutShort(at, value, mark_));
+        char* end = distances_.Put(at, value);
+        if (end == nullptr) {
+            end = PutShort(at, value, mark_);
+            distances_.Keep(value, at, end);
+        }
+        AppendNumber(at, end);
         return *this;
     }
     void End() {
@@ -108,6 +114,8 @@ class CsvWriter {
     char mark_;
     bool quoteNumbers_;
     bool first_ = true;
+    // The texts of recent distances: those of a table's rows repeat.
+    RecentNumbers<kNumberRoom> distances_;
 };
 
 } // namespace orv::solver

@@ -1,10 +1,12 @@
 #include "solver/reports/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "model/digit_pairs.h"
 
@@ -39,56 +41,72 @@ double Scaled(double a, int p) {
     return p >= 0 ? a * kPowers[p] : a / kPowers[-p];
 }
 
-// The six significant digits (100000..999999) and the decimal exponent of a finite, non-zero,
-// positive value, correctly rounded; false when the fast path cannot be sure.
-bool SixDigits(double a, std::uint32_t& digits, int& exponent) {
+// The six significant digits (100000..999999) and the decimal exponent of a value.
+struct SixDigitForm {
+    std::uint32_t digits;
+    int exponent;
+};
+
+// The six digit form of a non-zero positive value, correctly rounded; none when the fast path
+// cannot be sure. Returned in registers, not through memory.
+std::optional<SixDigitForm> SixDigits(double a) {
     // floor(binary log10 2) (log10 2 ~ 78913 / 2^18) is the decimal exponent or one less. Values
-    // so small that they have no binary exponent of their own are far beyond the exact powers.
+    // so small that they have no binary exponent of their own, and infinities and NaNs, are far
+    // beyond the exact powers.
     const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
     if (binary < -1022) {
-        return false;
+        return std::nullopt;
     }
     int e = binary * 78913 >> 18;
     int p = kSignificantDigits - 1 - e;
     if (p > kLargestPower || -p > kLargestPower) {
-        return false;
+        return std::nullopt;
     }
     double scaled = Scaled(a, p);
     if (scaled >= 1e6) {
         ++e;
         if (--p < -kLargestPower) {
-            return false;
+            return std::nullopt;
         }
         scaled = Scaled(a, p);
     }
     if (!(scaled >= 1e5 && scaled < 1e6)) {
-        return false;
+        return std::nullopt;
     }
     // Truncation is the floor of a positive value, and the fraction is exact.
     const auto whole = static_cast<std::uint32_t>(scaled);
     const double fraction = scaled - whole;
     if (std::abs(fraction - 0.5) < kUnsure) {
-        return false;
+        return std::nullopt;
     }
-    digits = whole + (fraction > 0.5 ? 1 : 0);
+    const std::uint32_t digits = whole + (fraction > 0.5 ? 1 : 0);
     if (digits == 1000000) {
-        digits = 100000;
-        ++e;
+        return SixDigitForm{100000, e + 1};
     }
-    exponent = e;
-    return true;
+    return SixDigitForm{digits, e};
 }
+
+// "e-99" .. "e+99", four characters each. The fast paths scale by exact powers of ten only, so
+// their exponents are two digits at most.
+constexpr int kTabledExponent = 99;
+static_assert(kLargestPower + kSignificantDigits <= kTabledExponent);
+constexpr auto kExponents = [] {
+    std::array<char, 4 * (2 * kTabledExponent + 1)> texts{};
+    for (int e = -kTabledExponent; e <= kTabledExponent; ++e) {
+        char* const text = texts.data() + 4 * (e + kTabledExponent);
+        const int magnitude = e < 0 ? -e : e;
+        text[0] = 'e';
+        text[1] = e < 0 ? '-' : '+';
+        text[2] = static_cast<char>('0' + magnitude / 10);
+        text[3] = static_cast<char>('0' + magnitude % 10);
+    }
+    return texts;
+}();
 
 // Writes "e+05" at `at`; returns the end.
 char* PutExponent(char* at, int exponent) {
-    *at++ = 'e';
-    *at++ = exponent < 0 ? '-' : '+';
-    const int e = std::abs(exponent);
-    if (e >= 100) {
-        *at++ = static_cast<char>('0' + e / 100);
-    }
-    model::PutDigitPair(at, static_cast<std::uint32_t>(e % 100));
-    return at + 2;
+    std::memcpy(at, kExponents.data() + 4 * (exponent + kTabledExponent), 4);
+    return at + 4;
 }
 
 char* PutSlow(char* at, char* end, double value, std::chars_format format, int precision,
@@ -109,18 +127,17 @@ char* PutScientific(char* at, double value, char decimalMark) {
         std::memcpy(at + 2, "00000e+00", 9);
         return at + 11;
     }
-    std::uint32_t digits = 0;
-    int exponent = 0;
-    if (!std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
+    const std::optional<SixDigitForm> form = SixDigits(std::abs(value));
+    if (!form) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::scientific,
                        kSignificantDigits - 1, decimalMark);
     }
     *at = '-';
     at += value < 0.0 ? 1 : 0;
-    PutDigits(at + 1, digits);
+    PutDigits(at + 1, form->digits);
     at[0] = at[1];
     at[1] = decimalMark;
-    return PutExponent(at + 7, exponent);
+    return PutExponent(at + 7, form->exponent);
 }
 
 char* PutShort(char* at, double value, char decimalMark) {
@@ -128,12 +145,13 @@ char* PutShort(char* at, double value, char decimalMark) {
         *at = '0';
         return at + 1;
     }
-    std::uint32_t digits = 0;
-    int exponent = 0;
-    if (!std::isfinite(value) || !SixDigits(std::abs(value), digits, exponent)) {
+    const std::optional<SixDigitForm> form = SixDigits(std::abs(value));
+    if (!form) {
         return PutSlow(at, at + kNumberRoom, value, std::chars_format::general, kSignificantDigits,
                        decimalMark);
     }
+    std::uint32_t digits = form->digits;
+    const int exponent = form->exponent;
     // Trailing zeros go, as in the general format: at most five, taken three, two and one at a
     // time.
     int used = 6;
@@ -239,6 +257,7 @@ FixedFormat::FixedFormat(double largest, int significant) {
     const double a = std::abs(largest);
     if (!std::isfinite(a) || a >= kLargestFixed) {
         scientific_ = true;
+        scale_ = HUGE_VAL;
         return;
     }
     if (a == 0.0) {
@@ -254,19 +273,21 @@ FixedFormat::FixedFormat(double largest, int significant) {
     std::from_chars(mark + 1 + (mark[1] == '+' ? 1 : 0), end, exponent);
     decimals_ = std::max(0, significant - 1 - exponent);
     scientific_ = decimals_ > kMostDecimals;
+    scale_ = scientific_ ? HUGE_VAL : kPowers[decimals_];
 }
 
 bool FixedFormat::Units(double value, std::uint32_t& units) const {
-    if (scientific_ || !(std::abs(value) < kLargestFixed)) {
-        return false;
-    }
     // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
     // rounding is the correct one unless the fraction is that close to one half, which is left
-    // to std::to_chars, as are the larger values of a column used for others than its own.
-    const double scaled = std::abs(value) * kPowers[decimals_];
-    const auto whole = static_cast<std::uint32_t>(scaled < 1e6 ? scaled : 0.0);
+    // to std::to_chars, as are the larger values of a column used for others than its own, NaNs
+    // and the scientific form (whose scale is infinite).
+    const double scaled = std::abs(value) * scale_;
+    if (!(scaled < 1e6)) {
+        return false;
+    }
+    const auto whole = static_cast<std::uint32_t>(scaled);
     const double fraction = scaled - whole;
-    if (!(scaled < 1e6) || std::abs(fraction - 0.5) < kUnsure) {
+    if (std::abs(fraction - 0.5) < kUnsure) {
         return false;
     }
     units = whole + (fraction > 0.5 ? 1 : 0);

@@ -64,6 +64,8 @@ class FixedFormat {
 
     bool scientific_ = false;
     int decimals_ = 0;
+    // 10^decimals_; infinite in the scientific form, which Units then declines.
+    double scale_ = 1.0;
 };
 
 // Values below this fraction of the largest of their kind print as zero.

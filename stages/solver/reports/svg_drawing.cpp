@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -227,11 +228,13 @@ class Canvas {
     }
 
     // A label (a value, a number) at the point (x, y) of the model, beside it where it covers no
-    // earlier label nor the title, or left out and counted for the panel's note.
-    void Label(double x, double y, const std::string& text, const char* colour) {
+    // earlier label nor the title, or left out and counted for the panel's note. `textOf` gives
+    // its text, which is not worked out where no label fits.
+    template <typename TextOf> void Label(double x, double y, TextOf textOf, const char* colour) {
         if (!labelsFit_) {
             return;
         }
+        const std::string text = textOf();
         const double width = TextWidth(text, kLabelSize);
         const double px = X(x) - left_, py = Y(y) - top_;
         const double step = kLabelSize + 1.0;
@@ -259,14 +262,39 @@ class Canvas {
         out_ << "<path fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << Px(width)
              << "\" d=\"";
         model::RowBuffer path(out_);
-        for (const FrameMember& m : frame_.members) {
-            const FrameNode& i = frame_.nodes[m.nodeI];
-            const FrameNode& j = frame_.nodes[m.nodeJ];
-            Point(path, 'M', i.x, i.y);
-            Point(path, 'L', j.x, j.y);
-        }
+        MemberLines(path, [this](std::size_t n) {
+            return std::pair{frame_.nodes[n].x, frame_.nodes[n].y};
+        });
         path.Append("\"/>\n");
         path.End();
+    }
+
+    // Each member straight from its node i to its node j, the nodes where `pointOf(n)` puts
+    // them (model coordinates). A node's "x,y" is formatted once, not again for each of its
+    // members.
+    template <typename PointOf> void MemberLines(model::RowBuffer& path, PointOf pointOf) {
+        nodePoints_.clear();
+        nodePointEnds_.clear();
+        for (std::size_t n = 0; n < frame_.nodes.size(); ++n) {
+            const auto [x, y] = pointOf(n);
+            char text[2 * kFixed1Room + 1];
+            char* const comma = PutFixed1(text, X(x));
+            *comma = ',';
+            nodePoints_.append(text, PutFixed1(comma + 1, Y(y)));
+            nodePointEnds_.push_back(nodePoints_.size());
+        }
+        auto put = [&](char command, std::size_t n) {
+            const std::size_t start = n == 0 ? 0 : nodePointEnds_[n - 1];
+            const std::size_t size = nodePointEnds_[n] - start;
+            char* const at = path.Room(size + 1);
+            *at = command;
+            std::memcpy(at + 1, nodePoints_.data() + start, size);
+            path.Advance(at + 1 + size);
+        };
+        for (const FrameMember& m : frame_.members) {
+            put('M', m.nodeI);
+            put('L', m.nodeJ);
+        }
     }
 
     model::BlockWriter& out() { return out_; }
@@ -283,6 +311,9 @@ class Canvas {
     LabelSpace labels_{0.0, 0.0};
     std::size_t hiddenLabels_ = 0;
     bool labelsFit_ = true;
+    // MemberLines' "x,y" of every node, one after another, and where each ends.
+    std::string nodePoints_;
+    std::vector<std::size_t> nodePointEnds_;
 };
 
 void DrawSupports(Canvas& canvas, const Frame& frame) {
@@ -348,12 +379,14 @@ void DrawStructure(Canvas& canvas, const Frame& frame, bool detail) {
     }
     // Node numbers first: where numbers crowd, members are found between their nodes.
     for (const FrameNode& n : frame.nodes) {
-        canvas.Label(n.x, n.y, Numbered("", n.id, ""), "#0044cc");
+        canvas.Label(
+            n.x, n.y, [&] { return Numbered("", n.id, ""); }, "#0044cc");
     }
     for (const FrameMember& m : frame.members) {
         const FrameNode& i = frame.nodes[m.nodeI];
         const FrameNode& j = frame.nodes[m.nodeJ];
-        canvas.Label((i.x + j.x) / 2, (i.y + j.y) / 2, Numbered("[", m.id, "]"), "#aa0000");
+        canvas.Label((i.x + j.x) / 2, (i.y + j.y) / 2, [&] { return Numbered("[", m.id, "]"); },
+                     "#aa0000");
     }
 }
 
@@ -382,22 +415,14 @@ struct DeformedPoint {
 };
 
 // Calls `visit` for each sampled point of each member's deformed axis in turn, `first` true at a
-// member's first point. Without detail, only the two ends of each member.
+// member's first point.
 template <typename Visit>
-void ForEachDeformedPoint(const Analysis& a, const StateTable& t, bool detail, Visit visit) {
+void ForEachDeformedPoint(const Analysis& a, const StateTable& t, Visit visit) {
     const Frame& f = a.frame;
     const LoadState& s = a.states[t.state];
     for (std::size_t m = 0; m < f.members.size(); ++m) {
         const FrameMember& member = f.members[m];
         const FrameNode& i = f.nodes[member.nodeI];
-        const FrameNode& j = f.nodes[member.nodeJ];
-        if (!detail) {
-            const auto& ui = s.displacements[member.nodeI];
-            const auto& uj = s.displacements[member.nodeJ];
-            visit(DeformedPoint{i.x, i.y, ui[kUx], ui[kUy]}, true);
-            visit(DeformedPoint{j.x, j.y, uj[kUx], uj[kUy]}, false);
-            continue;
-        }
         const SpanLoad load = a.LoadOn(t.state, m);
         const MemberDiagram diagram(member.properties, load, s.endForces[m]);
         const Vector6 ends =
@@ -414,12 +439,29 @@ void ForEachDeformedPoint(const Analysis& a, const StateTable& t, bool detail, V
 }
 
 // The largest displacement of the deformed axis: at a node, or inside a span where the members
-// bend between nodes that barely move (a beam on two supports).
+// bend between nodes that barely move (a beam on two supports). Without detail the axis is
+// straight between the members' nodes, each of them taken once.
 double LargestDeformation(const Analysis& a, const StateTable& t, bool detail) {
     double largest = t.largestDisplacement;
-    ForEachDeformedPoint(a, t, detail, [&largest](const DeformedPoint& p, bool) {
-        largest = std::max(largest, std::hypot(p.dx, p.dy));
-    });
+    if (detail) {
+        ForEachDeformedPoint(a, t, [&largest](const DeformedPoint& p, bool) {
+            largest = std::max(largest, std::hypot(p.dx, p.dy));
+        });
+        return largest;
+    }
+    const Frame& f = a.frame;
+    const LoadState& s = a.states[t.state];
+    std::vector<bool> atMemberEnd(f.nodes.size());
+    for (const FrameMember& m : f.members) {
+        atMemberEnd[m.nodeI] = true;
+        atMemberEnd[m.nodeJ] = true;
+    }
+    for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+        if (atMemberEnd[n]) {
+            largest =
+                std::max(largest, std::hypot(s.displacements[n][kUx], s.displacements[n][kUy]));
+        }
+    }
     return largest;
 }
 
@@ -429,10 +471,21 @@ void DrawDeformed(Canvas& canvas, const Analysis& a, const StateTable& t, bool d
     model::BlockWriter& out = canvas.out();
     out << "<path fill=\"none\" stroke=\"#0055dd\" stroke-width=\"1.5\" d=\"";
     model::RowBuffer path(out);
-    ForEachDeformedPoint(a, t, detail, [&](const DeformedPoint& p, bool first) {
-        canvas.Point(path, first ? 'M' : 'L', p.x + amplification * p.dx,
-                     p.y + amplification * p.dy);
-    });
+    if (detail) {
+        ForEachDeformedPoint(a, t, [&](const DeformedPoint& p, bool first) {
+            canvas.Point(path, first ? 'M' : 'L', p.x + amplification * p.dx,
+                         p.y + amplification * p.dy);
+        });
+    } else {
+        // Straight members between the displaced nodes.
+        const Frame& f = a.frame;
+        const LoadState& s = a.states[t.state];
+        canvas.MemberLines(path, [&](std::size_t n) {
+            const FrameNode& node = f.nodes[n];
+            const auto& u = s.displacements[n];
+            return std::pair{node.x + amplification * u[kUx], node.y + amplification * u[kUy]};
+        });
+    }
     path.Append("\"/>\n");
     path.End();
 }
@@ -524,7 +577,8 @@ void DrawDiagram(Canvas& canvas, const Analysis& a, const StateTable& t, int kin
     });
     const FixedFormat format(LargestOf(t, kind), kLabelDigits);
     for (const Peak& peak : peaks) {
-        canvas.Label(peak.x, peak.y, format.Text(peak.value), kDiagramColours[kind]);
+        canvas.Label(
+            peak.x, peak.y, [&] { return format.Text(peak.value); }, kDiagramColours[kind]);
     }
 }
 
@@ -584,6 +638,13 @@ std::string LoadFigures(const ReportContext& context, const Analysis& a, std::si
 }
 
 constexpr const char* kLoadColour = "#b05a00";
+// The openings of the paths of a force's arrow and of a distributed load's outline, written for
+// every load: made once.
+const std::string kArrowOpening = std::string("<path class=\"carico\" fill=\"") + kLoadColour +
+                                  "\" stroke=\"" + kLoadColour + "\" stroke-width=\"1.5\" d=\"M";
+const std::string kOutlineOpening = std::string("<path class=\"carico\" fill=\"") + kLoadColour +
+                                    "\" fill-opacity=\"0.18\" stroke=\"" + kLoadColour +
+                                    "\" stroke-width=\"1\" d=\"";
 constexpr double kArrow = 34.0;      // length of a force's arrow, pixels
 constexpr double kLoadHeight = 26.0; // height of the largest distributed load, pixels
 
@@ -593,12 +654,10 @@ void Arrow(model::BlockWriter& writer, double tipX, double tipY, double dx, doub
     const double tailX = tipX - dx * length, tailY = tipY - dy * length;
     constexpr double kHead = 7.0, kSpread = 3.5;
     model::RowBuffer out(writer);
-    out << "<path class=\"carico\" fill=\"" << kLoadColour << "\" stroke=\"" << kLoadColour
-        << "\" stroke-width=\"1.5\" d=\"M" << Px(tailX) << "," << Px(tailY) << "L" << Px(tipX)
-        << "," << Px(tipY) << "M" << Px(tipX) << "," << Px(tipY) << "L"
-        << Px(tipX - dx * kHead - dy * kSpread) << "," << Px(tipY - dy * kHead + dx * kSpread)
-        << "L" << Px(tipX - dx * kHead + dy * kSpread) << ","
-        << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
+    out << kArrowOpening << Px(tailX) << "," << Px(tailY) << "L" << Px(tipX) << "," << Px(tipY)
+        << "M" << Px(tipX) << "," << Px(tipY) << "L" << Px(tipX - dx * kHead - dy * kSpread) << ","
+        << Px(tipY - dy * kHead + dx * kSpread) << "L" << Px(tipX - dx * kHead + dy * kSpread)
+        << "," << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
     out.End();
 }
 
@@ -630,8 +689,9 @@ void CoupleArrow(Canvas& canvas, double x, double y, double couple) {
         << "," << Px(py + sense * kRadius) << "\"/>\n";
     // Round the point either way, the arc ends moving to the right.
     Arrow(out, px, py + sense * kRadius, 1.0, 0.0, 6.0);
-    canvas.Label(x + kRadius / canvas.scale(), y + kRadius / canvas.scale(),
-                 "M " + Plain(std::abs(couple)), kLoadColour);
+    canvas.Label(
+        x + kRadius / canvas.scale(), y + kRadius / canvas.scale(),
+        [&] { return "M " + Plain(std::abs(couple)); }, kLoadColour);
 }
 
 // The loads of the state's cases: arrows for forces on nodes and point loads, a filled outline
@@ -674,8 +734,9 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
                 const double sign = q < 0.0 ? -1.0 : 1.0;
                 const double x = i.x + member.c * l.a, y = i.y + member.s * l.a;
                 Arrow(out, canvas.X(x), canvas.Y(y), sign * ux, -sign * uy, kArrow);
-                canvas.Label(x - sign * ux * kArrow / canvas.scale(),
-                             y - sign * uy * kArrow / canvas.scale(), value(q), kLoadColour);
+                canvas.Label(
+                    x - sign * ux * kArrow / canvas.scale(),
+                    y - sign * uy * kArrow / canvas.scale(), [&] { return value(q); }, kLoadColour);
                 continue;
             }
             const double qi = coefficient * l.qi, qj = coefficient * l.qj;
@@ -683,9 +744,7 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             // The outline stands on the side the load comes from.
             const double hi = -qi * perUnit / canvas.scale(), hj = -qj * perUnit / canvas.scale();
             const double xj = i.x + member.c * length, yj = i.y + member.s * length;
-            out << "<path class=\"carico\" fill=\"" << kLoadColour
-                << "\" fill-opacity=\"0.18\" stroke=\"" << kLoadColour
-                << "\" stroke-width=\"1\" d=\"";
+            out << kOutlineOpening;
             model::RowBuffer path(out);
             canvas.Point(path, 'M', i.x, i.y);
             canvas.Point(path, 'L', xj, yj);
@@ -693,9 +752,9 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
             canvas.Point(path, 'L', i.x + hi * ux, i.y + hi * uy);
             path.Append("Z\"/>\n");
             path.End();
-            canvas.Label(i.x + hi * ux + 0.15 * length * member.c,
-                         i.y + hi * uy + 0.15 * length * member.s,
-                         qi == qj ? value(qi) : value(qi) + " - " + value(qj), kLoadColour);
+            canvas.Label(
+                i.x + hi * ux + 0.15 * length * member.c, i.y + hi * uy + 0.15 * length * member.s,
+                [&] { return qi == qj ? value(qi) : value(qi) + " - " + value(qj); }, kLoadColour);
         }
         for (const model::NodalLoad& l : m.nodalLoads) {
             if (l.loadCase != name) {
@@ -710,8 +769,10 @@ void DrawLoads(Canvas& canvas, const ReportContext& context, const Analysis& a, 
                 }
                 const double sign = force < 0.0 ? -1.0 : 1.0;
                 Arrow(out, px, py, sign * dx, -sign * dy, kArrow);
-                canvas.Label(n.x - sign * dx * kArrow / canvas.scale(),
-                             n.y - sign * dy * kArrow / canvas.scale(), value(force), kLoadColour);
+                canvas.Label(
+                    n.x - sign * dx * kArrow / canvas.scale(),
+                    n.y - sign * dy * kArrow / canvas.scale(), [&] { return value(force); },
+                    kLoadColour);
             }
             if (const double couple = coefficient * l.Mz; couple != 0.0) {
                 CoupleArrow(canvas, n.x, n.y, couple);

@@ -109,7 +109,13 @@ TextRow& TextRow::Number(double value, const NoiseFloor& floor, const FixedForma
 }
 
 TextRow& TextRow::Distance(double value) {
-    row_.Advance(PutDistance(row_.Room(kCellRoom), value));
+    char* const at = row_.Room(kCellRoom);
+    char* end = distances_.Put(at, value);
+    if (end == nullptr) {
+        end = PutDistance(at, value);
+        distances_.Keep(value, at, end);
+    }
+    row_.Advance(end);
     return *this;
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/block_writer.h"
 #include "solver/reports/number_format.h"
+#include "solver/reports/recent_numbers.h"
 
 namespace orv::solver {
 
@@ -41,6 +42,8 @@ class TextRow {
 
   private:
     model::RowBuffer row_;
+    // The cells of recent distances: those of a table's rows repeat.
+    RecentNumbers<kColumn> distances_;
 };
 
 } // namespace orv::solver

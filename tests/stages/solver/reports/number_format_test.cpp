@@ -109,6 +109,7 @@ TEST(NumberFormat, FixedDecimalsFollowTheLargestValue) {
         {99999.4, 12.6, "13"},
         {0.0, 0.0, "0"},
         {2e9, 1.5, "1.50000e+00"},
+        {2e9, -12.3, "-1.23000e+01"},
         {1e-12, 1e-13, "1.00000e-13"},
     };
     for (const Case& c : cases) {
