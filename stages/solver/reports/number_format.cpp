@@ -24,9 +24,6 @@ constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kLargestPower = 22;
-// The computed scaled value is off by at most 1.2e-10 (half an ulp below 10^6); a fraction
-// this close to one half is left to std::to_chars.
-constexpr double kUnsure = 1e-6;
 
 // The six digits of 0..999999, with leading zeros.
 void PutDigits(char* at, std::uint32_t digits) {
@@ -76,7 +73,7 @@ std::optional<SixDigitForm> SixDigits(double a) {
     // Truncation is the floor of a positive value, and the fraction is exact.
     const auto whole = static_cast<std::uint32_t>(scaled);
     const double fraction = scaled - whole;
-    if (std::abs(fraction - 0.5) < kUnsure) {
+    if (std::abs(fraction - 0.5) < kUnsureFraction) {
         return std::nullopt;
     }
     const std::uint32_t digits = whole + (fraction > 0.5 ? 1 : 0);
@@ -234,7 +231,7 @@ char* PutFixed1(char* at, double value) {
     const double scaled = a * 10.0;
     const std::uint32_t whole = a < 1e8 ? static_cast<std::uint32_t>(scaled) : 0;
     const double fraction = scaled - whole;
-    if (!(a < 1e8) || std::abs(fraction - 0.5) < kUnsure) {
+    if (!(a < 1e8) || std::abs(fraction - 0.5) < kUnsureFraction) {
         return PutSlow(at, at + kFixed1Room, value, std::chars_format::fixed, 1, '.');
     }
     std::uint32_t tenths = whole + (fraction > 0.5 ? 1 : 0);
@@ -276,34 +273,6 @@ FixedFormat::FixedFormat(double largest, int significant) {
     scale_ = scientific_ ? HUGE_VAL : kPowers[decimals_];
 }
 
-bool FixedFormat::Units(double value, std::uint32_t& units) const {
-    // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
-    // rounding is the correct one unless the fraction is that close to one half, which is left
-    // to std::to_chars, as are the larger values of a column used for others than its own, NaNs
-    // and the scientific form (whose scale is infinite).
-    const double scaled = std::abs(value) * scale_;
-    if (!(scaled < 1e6)) {
-        return false;
-    }
-    const auto whole = static_cast<std::uint32_t>(scaled);
-    const double fraction = scaled - whole;
-    if (std::abs(fraction - 0.5) < kUnsure) {
-        return false;
-    }
-    units = whole + (fraction > 0.5 ? 1 : 0);
-    return true;
-}
-
-char* FixedFormat::PutUnitsBefore(char* end, std::uint32_t units, char decimalMark) const {
-    char* digit = end;
-    if (decimals_ > 0) {
-        digit = model::PutLastDigitsBefore(end, units, decimals_) - 1;
-        *digit = decimalMark;
-    }
-    // The whole part, at least a zero.
-    return model::PutDigitsBefore(digit, units);
-}
-
 char* FixedFormat::Put(char* at, double value, char decimalMark) const {
     std::uint32_t units = 0;
     if (Units(value, units)) {
@@ -327,19 +296,6 @@ char* FixedFormat::Put(char* at, double value, char decimalMark) const {
     char* const stop = std::copy(start, static_cast<const char*>(end), at);
     std::replace(at, stop, '.', decimalMark);
     return stop;
-}
-
-char* FixedFormat::PutBefore(char* end, double value, char decimalMark) const {
-    std::uint32_t units = 0;
-    if (!Units(value, units)) {
-        return nullptr;
-    }
-    const bool negative = value < 0.0 && units != 0;
-    char* const first = PutUnitsBefore(end, units, decimalMark);
-    // The character before the digits is kept unless it takes the sign: no branch either way.
-    char* const sign = first - 1;
-    *sign = negative ? '-' : *sign;
-    return negative ? sign : first;
 }
 
 std::string FixedFormat::Text(double value, char decimalMark) const {

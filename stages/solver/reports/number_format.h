@@ -8,9 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "model/digit_pairs.h"
+
 namespace orv::solver {
 
 inline constexpr int kSignificantDigits = 6;
+
+// A value scaled by an exact power of ten in one rounded operation is off by at most 1.2e-10
+// (half an ulp below 10^6); a fraction this close to one half is left to std::to_chars.
+inline constexpr double kUnsureFraction = 1e-6;
 
 // "-1.23457e-03"; decimalMark replaces the point.
 std::string Scientific(double value, char decimalMark = '.');
@@ -67,6 +73,49 @@ class FixedFormat {
     // 10^decimals_; infinite in the scientific form, which Units then declines.
     double scale_ = 1.0;
 };
+
+// Inline: the cells of the text report's tables take this path, and keep no registers of a
+// call for it.
+inline bool FixedFormat::Units(double value, std::uint32_t& units) const {
+    // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
+    // rounding is the correct one unless the fraction is that close to one half, which is left
+    // to std::to_chars, as are the larger values of a column used for others than its own, NaNs
+    // and the scientific form (whose scale is infinite).
+    const double scaled = std::abs(value) * scale_;
+    if (!(scaled < 1e6)) {
+        return false;
+    }
+    const auto whole = static_cast<std::uint32_t>(scaled);
+    const double fraction = scaled - whole;
+    if (std::abs(fraction - 0.5) < kUnsureFraction) {
+        return false;
+    }
+    units = whole + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+inline char* FixedFormat::PutUnitsBefore(char* end, std::uint32_t units, char decimalMark) const {
+    char* digit = end;
+    if (decimals_ > 0) {
+        digit = model::PutLastDigitsBefore(end, units, decimals_) - 1;
+        *digit = decimalMark;
+    }
+    // The whole part, at least a zero.
+    return model::PutDigitsBefore(digit, units);
+}
+
+inline char* FixedFormat::PutBefore(char* end, double value, char decimalMark) const {
+    std::uint32_t units = 0;
+    if (!Units(value, units)) {
+        return nullptr;
+    }
+    const bool negative = value < 0.0 && units != 0;
+    char* const first = PutUnitsBefore(end, units, decimalMark);
+    // The character before the digits is kept unless it takes the sign: no branch either way.
+    char* const sign = first - 1;
+    *sign = negative ? '-' : *sign;
+    return negative ? sign : first;
+}
 
 // Values below this fraction of the largest of their kind print as zero.
 inline constexpr double kNoiseFraction = 1e-12;

@@ -103,8 +103,22 @@ TextRow& TextRow::Cell(std::string_view text) {
     return *this;
 }
 
+// No call on the common path, so that it saves no registers.
 TextRow& TextRow::Number(double value, const NoiseFloor& floor, const FixedFormat& format) {
-    row_.Advance(PutNumber(row_.Room(kCellRoom), floor.Clean(value), format));
+    const double clean = floor.Clean(value);
+    char* const at = row_.FreeRoom(kCellRoom);
+    if (at != nullptr) {
+        std::memset(at, ' ', kColumn);
+        if (format.PutBefore(at + kColumn, clean) != nullptr) {
+            row_.Advance(at + kColumn);
+            return *this;
+        }
+    }
+    return WideNumber(clean, format);
+}
+
+TextRow& TextRow::WideNumber(double value, const FixedFormat& format) {
+    row_.Advance(PutNumber(row_.Room(kCellRoom), value, format));
     return *this;
 }
 

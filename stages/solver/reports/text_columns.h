@@ -41,6 +41,9 @@ class TextRow {
     void End();
 
   private:
+    // Number's cells where the row is full or the value needs more than its fixed form.
+    TextRow& WideNumber(double value, const FixedFormat& format);
+
     model::RowBuffer row_;
     // The cells of recent distances: those of a table's rows repeat.
     RecentNumbers<kColumn> distances_;
