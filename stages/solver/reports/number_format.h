@@ -6,17 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "model/digit_pairs.h"
+#include "solver/reports/scaled_digits.h"
 
 namespace orv::solver {
-
-inline constexpr int kSignificantDigits = 6;
-
-// A value scaled by an exact power of ten in one rounded operation is off by at most 1.2e-10
-// (half an ulp below 10^6); a fraction this close to one half is left to std::to_chars.
-inline constexpr double kUnsureFraction = 1e-6;
 
 // "-1.23457e-03"; decimalMark replaces the point.
 std::string Scientific(double value, char decimalMark = '.');
@@ -37,7 +34,7 @@ void AppendFixed1(std::string& out, double value);
 // room after the end up to kNumberRoom. For cells that are laid out before they are appended.
 inline constexpr int kNumberRoom = 16;
 inline constexpr int kFixed1Room = 320;
-char* PutScientific(char* at, double value, char decimalMark = '.');
+inline char* PutScientific(char* at, double value, char decimalMark = '.');
 char* PutShort(char* at, double value, char decimalMark = '.');
 char* PutPlain(char* at, double value);
 char* PutFixed1(char* at, double value);
@@ -115,6 +112,29 @@ inline char* FixedFormat::PutBefore(char* end, double value, char decimalMark) c
     char* const sign = first - 1;
     *sign = negative ? '-' : *sign;
     return negative ? sign : first;
+}
+
+// PutScientific by std::to_chars, for the values the fast path leaves to it.
+char* PutScientificExactly(char* at, double value, char decimalMark);
+
+// Inline: the spreadsheet's cells take this path, with no call.
+inline char* PutScientific(char* at, double value, char decimalMark) {
+    if (value == 0.0) { // without the sign of a negative zero
+        at[0] = '0';
+        at[1] = decimalMark;
+        std::memcpy(at + 2, "00000e+00", 9);
+        return at + 11;
+    }
+    const std::optional<SixDigitForm> form = SixDigits(std::abs(value));
+    if (!form) {
+        return PutScientificExactly(at, value, decimalMark);
+    }
+    *at = '-';
+    at += value < 0.0 ? 1 : 0;
+    PutSixDigits(at + 1, form->digits);
+    at[0] = at[1];
+    at[1] = decimalMark;
+    return PutExponent(at + 7, form->exponent);
 }
 
 // Values below this fraction of the largest of their kind print as zero.
