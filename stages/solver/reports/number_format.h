@@ -114,11 +114,10 @@ inline char* FixedFormat::PutBefore(char* end, double value, char decimalMark) c
     return negative ? sign : first;
 }
 
-// PutScientific by std::to_chars, for the values the fast path leaves to it.
-char* PutScientificExactly(char* at, double value, char decimalMark);
-
-// Inline: the spreadsheet's cells take this path, with no call.
-inline char* PutScientific(char* at, double value, char decimalMark) {
+// PutScientific's text where the six digit form is sure of it: its end, or null (with `at`'s
+// room written over) where std::to_chars is left to give it. Inline, so that the spreadsheet's
+// cells take this path with no call.
+inline char* PutScientificIfSure(char* at, double value, char decimalMark) {
     if (value == 0.0) { // without the sign of a negative zero
         at[0] = '0';
         at[1] = decimalMark;
@@ -127,7 +126,7 @@ inline char* PutScientific(char* at, double value, char decimalMark) {
     }
     const std::optional<SixDigitForm> form = SixDigits(std::abs(value));
     if (!form) {
-        return PutScientificExactly(at, value, decimalMark);
+        return nullptr;
     }
     *at = '-';
     at += value < 0.0 ? 1 : 0;
@@ -135,6 +134,14 @@ inline char* PutScientific(char* at, double value, char decimalMark) {
     at[0] = at[1];
     at[1] = decimalMark;
     return PutExponent(at + 7, form->exponent);
+}
+
+// PutScientific by std::to_chars.
+char* PutScientificExactly(char* at, double value, char decimalMark);
+
+inline char* PutScientific(char* at, double value, char decimalMark) {
+    char* const end = PutScientificIfSure(at, value, decimalMark);
+    return end != nullptr ? end : PutScientificExactly(at, value, decimalMark);
 }
 
 // Values below this fraction of the largest of their kind print as zero.
