@@ -122,13 +122,21 @@ TextRow& TextRow::WideNumber(double value, const FixedFormat& format) {
     return *this;
 }
 
+// As Number, no call on the common path: a distance seen lately.
 TextRow& TextRow::Distance(double value) {
-    char* const at = row_.Room(kCellRoom);
-    char* end = distances_.Put(at, value);
-    if (end == nullptr) {
-        end = PutDistance(at, value);
-        distances_.Keep(value, at, end);
+    char* const at = row_.FreeRoom(kCellRoom);
+    char* const end = at != nullptr ? distances_.Put(at, value) : nullptr;
+    if (end != nullptr) {
+        row_.Advance(end);
+        return *this;
     }
+    return NewDistance(value);
+}
+
+TextRow& TextRow::NewDistance(double value) {
+    char* const at = row_.Room(kCellRoom);
+    char* const end = PutDistance(at, value);
+    distances_.Keep(value, at, end);
     row_.Advance(end);
     return *this;
 }

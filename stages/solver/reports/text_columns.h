@@ -43,6 +43,8 @@ class TextRow {
   private:
     // Number's cells where the row is full or the value needs more than its fixed form.
     TextRow& WideNumber(double value, const FixedFormat& format);
+    // Distance's cells where the row is full or the distance is not one of the recent ones.
+    TextRow& NewDistance(double value);
 
     model::RowBuffer row_;
     // The cells of recent distances: those of a table's rows repeat.

@@ -1,5 +1,6 @@
 // A row's cells are the cells the one-cell writers give, whichever path each number takes: its
-// fixed form, the fallbacks, or a row buffer that has to make room first.
+// fixed form, the fallbacks, a distance's recent text, or a row buffer that has to make room
+// first.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +33,11 @@ TEST(TextColumns, RowCellsAreTheSingleCells) {
                 for (const double value : values) {
                     row.Number(value, floor, format);
                     Number(expected, value, floor, format);
+                }
+                // Distances that repeat, as along the members, and some that do not.
+                for (const double x : {0.0, 3.2, 1.6, 1234567.0, 0.1 * k}) {
+                    row.Distance(x);
+                    Distance(expected, x);
                 }
             }
             row.End();
