@@ -9,6 +9,7 @@
 #include "model/block_writer.h"
 #include "model/id_index.h"
 #include "solver/reports/markup_text.h"
+#include "solver/reports/recent_numbers.h"
 #include "solver/reports/svg_drawing.h"
 #include "solver/reports/svg_layout.h"
 
@@ -218,13 +219,13 @@ class Canvas {
     double Y(double y) const { return top_ + titleBand_ + kMargin + (yMax_ - y) * scale_; }
 
     // `command` (M, L) and "x,y" in pixels, gathered in the path's text.
-    void Point(model::RowBuffer& path, char command, double x, double y) const {
+    void Point(model::RowBuffer& path, char command, double x, double y) {
         static_assert(2 * kFixed1Room + 2 <= model::RowBuffer::kRoom);
         char* at = path.Room(2 * kFixed1Room + 2);
         *at++ = command;
-        at = PutFixed1(at, X(x));
+        at = PutPixels(at, X(x), recentX_);
         *at++ = ',';
-        path.Advance(PutFixed1(at, Y(y)));
+        path.Advance(PutPixels(at, Y(y), recentY_));
     }
 
     // A label (a value, a number) at the point (x, y) of the model, beside it where it covers no
@@ -302,6 +303,17 @@ class Canvas {
     double scale() const { return scale_; }
 
   private:
+    // The pixels' text, copied where it is a recent one: points of one storey share their y, of
+    // one column line their x.
+    static char* PutPixels(char* at, double pixels, RecentNumbers<kNumberRoom>& recent) {
+        char* end = recent.Put(at, pixels);
+        if (end == nullptr) {
+            end = PutFixed1(at, pixels);
+            recent.Keep(pixels, at, end);
+        }
+        return end;
+    }
+
     const Frame& frame_;
     model::BlockWriter& out_;
     double xMin_, yMax_, scale_, frameHeight_;
@@ -314,6 +326,7 @@ class Canvas {
     // MemberLines' "x,y" of every node, one after another, and where each ends.
     std::string nodePoints_;
     std::vector<std::size_t> nodePointEnds_;
+    RecentNumbers<kNumberRoom> recentX_, recentY_;
 };
 
 void DrawSupports(Canvas& canvas, const Frame& frame) {
