@@ -85,12 +85,9 @@ class CsvWriter {
         return first ? at : at + 1;
     }
 
-    // Number's cells where the row is full, the number needs quotes or std::to_chars.
-    CsvWriter& AnyNumber(double value) {
-        char* const at = StartCell(kNumberRoom);
-        AppendNumber(at, PutScientific(at, value, mark_));
-        return *this;
-    }
+    // Number's cells where the row is full, the number needs quotes or std::to_chars. In a file
+    // of its own, so that it is never inlined into Number's common path.
+    CsvWriter& AnyNumber(double value);
 
     bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
 
