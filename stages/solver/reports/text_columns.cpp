@@ -42,11 +42,20 @@ char* PutDistance(char* at, double value) {
     return PutNumberCell(at, [&](char* text) { return PutPlain(text, value); });
 }
 
+// The cell of an id of up to eight digits, ten characters; null, having written nothing, for
+// the others.
+char* PutShortId(char* at, int id) {
+    if (!(id >= 0 && id < 100000000)) {
+        return nullptr;
+    }
+    std::memset(at, ' ', 10);
+    model::PutDigitsBefore(at + 10, static_cast<std::uint32_t>(id));
+    return at + 10;
+}
+
 char* PutId(char* at, int id) {
-    if (id >= 0 && id < 100000000) {
-        std::memset(at, ' ', 10);
-        model::PutDigitsBefore(at + 10, static_cast<std::uint32_t>(id));
-        return at + 10;
+    if (char* const end = PutShortId(at, id)) {
+        return end;
     }
     char digits[12];
     const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
@@ -141,7 +150,18 @@ TextRow& TextRow::NewDistance(double value) {
     return *this;
 }
 
+// As Number, no call on the common path.
 TextRow& TextRow::Id(int id) {
+    char* const at = row_.FreeRoom(kCellRoom);
+    char* const end = at != nullptr ? PutShortId(at, id) : nullptr;
+    if (end != nullptr) {
+        row_.Advance(end);
+        return *this;
+    }
+    return AnyId(id);
+}
+
+TextRow& TextRow::AnyId(int id) {
     row_.Advance(PutId(row_.Room(kCellRoom), id));
     return *this;
 }

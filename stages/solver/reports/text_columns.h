@@ -45,6 +45,8 @@ class TextRow {
     TextRow& WideNumber(double value, const FixedFormat& format);
     // Distance's cells where the row is full or the distance is not one of the recent ones.
     TextRow& NewDistance(double value);
+    // Id's cells where the row is full or the id is negative or longer than eight digits.
+    TextRow& AnyId(int id);
 
     model::RowBuffer row_;
     // The cells of recent distances: those of a table's rows repeat.

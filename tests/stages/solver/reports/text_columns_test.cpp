@@ -1,9 +1,10 @@
-// A row's cells are the cells the one-cell writers give, whichever path each number takes: its
-// fixed form, the fallbacks, a distance's recent text, or a row buffer that has to make room
-// first.
+// A row's cells are the cells the one-cell writers give, whichever path each cell takes: a
+// number's fixed form or the fallbacks, a distance's recent text, a short id or another, or a row
+// buffer that has to make room first.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ TEST(TextColumns, RowCellsAreTheSingleCells) {
         TextRow row(out);
         for (int line = 0; line < 3; ++line) {
             for (int k = 0; k < 40; ++k) {
+                // Ids of up to eight digits and the others.
+                for (const int id :
+                     {k, 12345678, 99999999, 100000000, -3, std::numeric_limits<int>::max(),
+                      std::numeric_limits<int>::min()}) {
+                    row.Id(id);
+                    Id(expected, id);
+                }
                 for (const double value : values) {
                     row.Number(value, floor, format);
                     Number(expected, value, floor, format);
@@ -45,6 +53,24 @@ TEST(TextColumns, RowCellsAreTheSingleCells) {
         }
     }
     EXPECT_EQ(stream.str(), expected);
+}
+
+// Two spaces, then the id right-aligned in eight characters, or all of it where it is longer.
+TEST(TextColumns, IdsHaveTwoSpacesThenEight) {
+    struct Case {
+        int id;
+        const char* cell;
+    };
+    for (const Case& c : {Case{7, "         7"}, Case{99999999, "  99999999"},
+                          Case{100000000, "  100000000"}, Case{-3, "        -3"}}) {
+        std::ostringstream stream;
+        {
+            model::BlockWriter out(stream);
+            TextRow row(out);
+            row.Id(c.id).End();
+        }
+        EXPECT_EQ(stream.str(), std::string(c.cell) + "\n") << c.id;
+    }
 }
 
 } // namespace
