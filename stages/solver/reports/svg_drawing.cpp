@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -666,11 +667,16 @@ void Arrow(model::BlockWriter& writer, double tipX, double tipY, double dx, doub
            double length) {
     const double tailX = tipX - dx * length, tailY = tipY - dy * length;
     constexpr double kHead = 7.0, kSpread = 3.5;
+    // The tip's "x,y", written twice, formatted once.
+    char tip[2 * kFixed1Room + 1];
+    char* const comma = PutFixed1(tip, tipX);
+    *comma = ',';
+    const std::string_view tipText(tip, static_cast<std::size_t>(PutFixed1(comma + 1, tipY) - tip));
     model::RowBuffer out(writer);
-    out << kArrowOpening << Px(tailX) << "," << Px(tailY) << "L" << Px(tipX) << "," << Px(tipY)
-        << "M" << Px(tipX) << "," << Px(tipY) << "L" << Px(tipX - dx * kHead - dy * kSpread) << ","
-        << Px(tipY - dy * kHead + dx * kSpread) << "L" << Px(tipX - dx * kHead + dy * kSpread)
-        << "," << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
+    out << kArrowOpening << Px(tailX) << "," << Px(tailY) << "L" << tipText << "M" << tipText << "L"
+        << Px(tipX - dx * kHead - dy * kSpread) << "," << Px(tipY - dy * kHead + dx * kSpread)
+        << "L" << Px(tipX - dx * kHead + dy * kSpread) << ","
+        << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
     out.End();
 }
 
