@@ -65,6 +65,9 @@ class RowBuffer {
         }
         return row_ + used_;
     }
+    // The same end without the flush: null when fewer than `size` characters are free, for cells
+    // whose writer keeps calls off its common path.
+    char* FreeRoom(std::size_t size) { return used_ + size > kRoom ? nullptr : row_ + used_; }
     void Advance(const char* end) { used_ = static_cast<std::size_t>(end - row_); }
     void Append(std::string_view text) {
         if (text.size() > kRoom) {

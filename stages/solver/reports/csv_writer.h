@@ -33,10 +33,20 @@ class CsvWriter {
         row_.Advance(std::to_chars(at, at + kIdRoom, id).ptr);
         return *this;
     }
+    // No call on the common path, so that it saves no registers.
     CsvWriter& Number(double value, const NoiseFloor& floor) {
-        char* const at = StartCell(kNumberRoom);
-        AppendNumber(at, PutScientific(at, floor.Clean(value), mark_));
-        return *this;
+        const double clean = floor.Clean(value);
+        char* const room = row_.FreeRoom(kNumberRoom + 1);
+        if (room != nullptr && !quoteNumbers_) {
+            *room = separator_;
+            char* const end = PutScientificIfSure(first_ ? room : room + 1, clean, mark_);
+            if (end != nullptr) {
+                first_ = false;
+                row_.Advance(end);
+                return *this;
+            }
+        }
+        return AnyNumber(clean);
     }
     CsvWriter& Distance(double value) {
         char* const at = StartCell(kNumberRoom);
@@ -74,6 +84,10 @@ class CsvWriter {
         first_ = false;
         return first ? at : at + 1;
     }
+
+    // Number's cells where the row is full, the number needs quotes or std::to_chars. In a file
+    // of its own, so that it is never inlined into Number's common path.
+    CsvWriter& AnyNumber(double value);
 
     bool Special(char c) const { return c == separator_ || c == '"' || c == '\r' || c == '\n'; }
 

@@ -1,8 +1,6 @@
 #include "solver/reports/number_format.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -13,101 +11,6 @@
 namespace orv::solver {
 
 namespace {
-
-// The correctly rounded digits come from std::to_chars, which is exact but slow; the fast path
-// below scales by an exact power of ten in one rounded operation and takes its result only when
-// that rounding cannot have moved the value across a rounding boundary, so both give the very
-// same text.
-
-// 10^0 .. 10^22: exact in a double.
-constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestPower = 22;
-// The computed scaled value is off by at most 1.2e-10 (half an ulp below 10^6); a fraction
-// this close to one half is left to std::to_chars.
-constexpr double kUnsure = 1e-6;
-
-// The six digits of 0..999999, with leading zeros.
-void PutDigits(char* at, std::uint32_t digits) {
-    const std::uint32_t low = digits % 10000;
-    model::PutDigitPair(at, digits / 10000);
-    model::PutDigitPair(at + 2, low / 100);
-    model::PutDigitPair(at + 4, low % 100);
-}
-
-// a * 10^p rounded once; 10^|p| must be exact.
-double Scaled(double a, int p) {
-    return p >= 0 ? a * kPowers[p] : a / kPowers[-p];
-}
-
-// The six significant digits (100000..999999) and the decimal exponent of a value.
-struct SixDigitForm {
-    std::uint32_t digits;
-    int exponent;
-};
-
-// The six digit form of a non-zero positive value, correctly rounded; none when the fast path
-// cannot be sure. Returned in registers, not through memory.
-std::optional<SixDigitForm> SixDigits(double a) {
-    // floor(binary log10 2) (log10 2 ~ 78913 / 2^18) is the decimal exponent or one less. Values
-    // so small that they have no binary exponent of their own, and infinities and NaNs, are far
-    // beyond the exact powers.
-    const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
-    if (binary < -1022) {
-        return std::nullopt;
-    }
-    int e = binary * 78913 >> 18;
-    int p = kSignificantDigits - 1 - e;
-    if (p > kLargestPower || -p > kLargestPower) {
-        return std::nullopt;
-    }
-    double scaled = Scaled(a, p);
-    if (scaled >= 1e6) {
-        ++e;
-        if (--p < -kLargestPower) {
-            return std::nullopt;
-        }
-        scaled = Scaled(a, p);
-    }
-    if (!(scaled >= 1e5 && scaled < 1e6)) {
-        return std::nullopt;
-    }
-    // Truncation is the floor of a positive value, and the fraction is exact.
-    const auto whole = static_cast<std::uint32_t>(scaled);
-    const double fraction = scaled - whole;
-    if (std::abs(fraction - 0.5) < kUnsure) {
-        return std::nullopt;
-    }
-    const std::uint32_t digits = whole + (fraction > 0.5 ? 1 : 0);
-    if (digits == 1000000) {
-        return SixDigitForm{100000, e + 1};
-    }
-    return SixDigitForm{digits, e};
-}
-
-// "e-99" .. "e+99", four characters each. The fast paths scale by exact powers of ten only, so
-// their exponents are two digits at most.
-constexpr int kTabledExponent = 99;
-static_assert(kLargestPower + kSignificantDigits <= kTabledExponent);
-constexpr auto kExponents = [] {
-    std::array<char, 4 * (2 * kTabledExponent + 1)> texts{};
-    for (int e = -kTabledExponent; e <= kTabledExponent; ++e) {
-        char* const text = texts.data() + 4 * (e + kTabledExponent);
-        const int magnitude = e < 0 ? -e : e;
-        text[0] = 'e';
-        text[1] = e < 0 ? '-' : '+';
-        text[2] = static_cast<char>('0' + magnitude / 10);
-        text[3] = static_cast<char>('0' + magnitude % 10);
-    }
-    return texts;
-}();
-
-// Writes "e+05" at `at`; returns the end.
-char* PutExponent(char* at, int exponent) {
-    std::memcpy(at, kExponents.data() + 4 * (exponent + kTabledExponent), 4);
-    return at + 4;
-}
 
 char* PutSlow(char* at, char* end, double value, std::chars_format format, int precision,
               char decimalMark) {
@@ -120,24 +23,9 @@ char* PutSlow(char* at, char* end, double value, std::chars_format format, int p
 
 } // namespace
 
-char* PutScientific(char* at, double value, char decimalMark) {
-    if (value == 0.0) { // without the sign of a negative zero
-        at[0] = '0';
-        at[1] = decimalMark;
-        std::memcpy(at + 2, "00000e+00", 9);
-        return at + 11;
-    }
-    const std::optional<SixDigitForm> form = SixDigits(std::abs(value));
-    if (!form) {
-        return PutSlow(at, at + kNumberRoom, value, std::chars_format::scientific,
-                       kSignificantDigits - 1, decimalMark);
-    }
-    *at = '-';
-    at += value < 0.0 ? 1 : 0;
-    PutDigits(at + 1, form->digits);
-    at[0] = at[1];
-    at[1] = decimalMark;
-    return PutExponent(at + 7, form->exponent);
+char* PutScientificExactly(char* at, double value, char decimalMark) {
+    return PutSlow(at, at + kNumberRoom, value, std::chars_format::scientific,
+                   kSignificantDigits - 1, decimalMark);
 }
 
 char* PutShort(char* at, double value, char decimalMark) {
@@ -234,7 +122,7 @@ char* PutFixed1(char* at, double value) {
     const double scaled = a * 10.0;
     const std::uint32_t whole = a < 1e8 ? static_cast<std::uint32_t>(scaled) : 0;
     const double fraction = scaled - whole;
-    if (!(a < 1e8) || std::abs(fraction - 0.5) < kUnsure) {
+    if (!(a < 1e8) || std::abs(fraction - 0.5) < kUnsureFraction) {
         return PutSlow(at, at + kFixed1Room, value, std::chars_format::fixed, 1, '.');
     }
     std::uint32_t tenths = whole + (fraction > 0.5 ? 1 : 0);
@@ -276,34 +164,6 @@ FixedFormat::FixedFormat(double largest, int significant) {
     scale_ = scientific_ ? HUGE_VAL : kPowers[decimals_];
 }
 
-bool FixedFormat::Units(double value, std::uint32_t& units) const {
-    // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
-    // rounding is the correct one unless the fraction is that close to one half, which is left
-    // to std::to_chars, as are the larger values of a column used for others than its own, NaNs
-    // and the scientific form (whose scale is infinite).
-    const double scaled = std::abs(value) * scale_;
-    if (!(scaled < 1e6)) {
-        return false;
-    }
-    const auto whole = static_cast<std::uint32_t>(scaled);
-    const double fraction = scaled - whole;
-    if (std::abs(fraction - 0.5) < kUnsure) {
-        return false;
-    }
-    units = whole + (fraction > 0.5 ? 1 : 0);
-    return true;
-}
-
-char* FixedFormat::PutUnitsBefore(char* end, std::uint32_t units, char decimalMark) const {
-    char* digit = end;
-    if (decimals_ > 0) {
-        digit = model::PutLastDigitsBefore(end, units, decimals_) - 1;
-        *digit = decimalMark;
-    }
-    // The whole part, at least a zero.
-    return model::PutDigitsBefore(digit, units);
-}
-
 char* FixedFormat::Put(char* at, double value, char decimalMark) const {
     std::uint32_t units = 0;
     if (Units(value, units)) {
@@ -327,19 +187,6 @@ char* FixedFormat::Put(char* at, double value, char decimalMark) const {
     char* const stop = std::copy(start, static_cast<const char*>(end), at);
     std::replace(at, stop, '.', decimalMark);
     return stop;
-}
-
-char* FixedFormat::PutBefore(char* end, double value, char decimalMark) const {
-    std::uint32_t units = 0;
-    if (!Units(value, units)) {
-        return nullptr;
-    }
-    const bool negative = value < 0.0 && units != 0;
-    char* const first = PutUnitsBefore(end, units, decimalMark);
-    // The character before the digits is kept unless it takes the sign: no branch either way.
-    char* const sign = first - 1;
-    *sign = negative ? '-' : *sign;
-    return negative ? sign : first;
 }
 
 std::string FixedFormat::Text(double value, char decimalMark) const {

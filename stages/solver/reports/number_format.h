@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 
-namespace orv::solver {
+#include "model/digit_pairs.h"
+#include "solver/reports/scaled_digits.h"
 
-inline constexpr int kSignificantDigits = 6;
+namespace orv::solver {
 
 // "-1.23457e-03"; decimalMark replaces the point.
 std::string Scientific(double value, char decimalMark = '.');
@@ -31,7 +34,7 @@ void AppendFixed1(std::string& out, double value);
 // room after the end up to kNumberRoom. For cells that are laid out before they are appended.
 inline constexpr int kNumberRoom = 16;
 inline constexpr int kFixed1Room = 320;
-char* PutScientific(char* at, double value, char decimalMark = '.');
+inline char* PutScientific(char* at, double value, char decimalMark = '.');
 char* PutShort(char* at, double value, char decimalMark = '.');
 char* PutPlain(char* at, double value);
 char* PutFixed1(char* at, double value);
@@ -67,6 +70,79 @@ class FixedFormat {
     // 10^decimals_; infinite in the scientific form, which Units then declines.
     double scale_ = 1.0;
 };
+
+// Inline: the cells of the text report's tables take this path, and keep no registers of a
+// call for it.
+inline bool FixedFormat::Units(double value, std::uint32_t& units) const {
+    // The value in units of the last decimal, rounded once: exact to 1.2e-10 below 10^6, so the
+    // rounding is the correct one unless the fraction is that close to one half, which is left
+    // to std::to_chars, as are the larger values of a column used for others than its own, NaNs
+    // and the scientific form (whose scale is infinite).
+    const double scaled = std::abs(value) * scale_;
+    if (!(scaled < 1e6)) {
+        return false;
+    }
+    const auto whole = static_cast<std::uint32_t>(scaled);
+    const double fraction = scaled - whole;
+    if (std::abs(fraction - 0.5) < kUnsureFraction) {
+        return false;
+    }
+    units = whole + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+inline char* FixedFormat::PutUnitsBefore(char* end, std::uint32_t units, char decimalMark) const {
+    char* digit = end;
+    if (decimals_ > 0) {
+        digit = model::PutLastDigitsBefore(end, units, decimals_) - 1;
+        *digit = decimalMark;
+    }
+    // The whole part, at least a zero.
+    return model::PutDigitsBefore(digit, units);
+}
+
+inline char* FixedFormat::PutBefore(char* end, double value, char decimalMark) const {
+    std::uint32_t units = 0;
+    if (!Units(value, units)) {
+        return nullptr;
+    }
+    const bool negative = value < 0.0 && units != 0;
+    char* const first = PutUnitsBefore(end, units, decimalMark);
+    // The character before the digits is kept unless it takes the sign: no branch either way.
+    char* const sign = first - 1;
+    *sign = negative ? '-' : *sign;
+    return negative ? sign : first;
+}
+
+// PutScientific's text where the six digit form is sure of it: its end, or null (with `at`'s
+// room written over) where std::to_chars is left to give it. Inline, so that the spreadsheet's
+// cells take this path with no call.
+inline char* PutScientificIfSure(char* at, double value, char decimalMark) {
+    if (value == 0.0) { // without the sign of a negative zero
+        at[0] = '0';
+        at[1] = decimalMark;
+        std::memcpy(at + 2, "00000e+00", 9);
+        return at + 11;
+    }
+    const std::optional<SixDigitForm> form = SixDigits(std::abs(value));
+    if (!form) {
+        return nullptr;
+    }
+    *at = '-';
+    at += value < 0.0 ? 1 : 0;
+    PutSixDigits(at + 1, form->digits);
+    at[0] = at[1];
+    at[1] = decimalMark;
+    return PutExponent(at + 7, form->exponent);
+}
+
+// PutScientific by std::to_chars.
+char* PutScientificExactly(char* at, double value, char decimalMark);
+
+inline char* PutScientific(char* at, double value, char decimalMark) {
+    char* const end = PutScientificIfSure(at, value, decimalMark);
+    return end != nullptr ? end : PutScientificExactly(at, value, decimalMark);
+}
 
 // Values below this fraction of the largest of their kind print as zero.
 inline constexpr double kNoiseFraction = 1e-12;

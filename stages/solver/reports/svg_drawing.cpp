@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
 #include "model/block_writer.h"
 #include "model/id_index.h"
 #include "solver/reports/markup_text.h"
+#include "solver/reports/recent_numbers.h"
 #include "solver/reports/svg_drawing.h"
 #include "solver/reports/svg_layout.h"
 
@@ -218,13 +220,13 @@ class Canvas {
     double Y(double y) const { return top_ + titleBand_ + kMargin + (yMax_ - y) * scale_; }
 
     // `command` (M, L) and "x,y" in pixels, gathered in the path's text.
-    void Point(model::RowBuffer& path, char command, double x, double y) const {
+    void Point(model::RowBuffer& path, char command, double x, double y) {
         static_assert(2 * kFixed1Room + 2 <= model::RowBuffer::kRoom);
         char* at = path.Room(2 * kFixed1Room + 2);
         *at++ = command;
-        at = PutFixed1(at, X(x));
+        at = PutPixels(at, X(x), recentX_);
         *at++ = ',';
-        path.Advance(PutFixed1(at, Y(y)));
+        path.Advance(PutPixels(at, Y(y), recentY_));
     }
 
     // A label (a value, a number) at the point (x, y) of the model, beside it where it covers no
@@ -302,6 +304,17 @@ class Canvas {
     double scale() const { return scale_; }
 
   private:
+    // The pixels' text, copied where it is a recent one: points of one storey share their y, of
+    // one column line their x.
+    static char* PutPixels(char* at, double pixels, RecentNumbers<kNumberRoom>& recent) {
+        char* end = recent.Put(at, pixels);
+        if (end == nullptr) {
+            end = PutFixed1(at, pixels);
+            recent.Keep(pixels, at, end);
+        }
+        return end;
+    }
+
     const Frame& frame_;
     model::BlockWriter& out_;
     double xMin_, yMax_, scale_, frameHeight_;
@@ -314,6 +327,7 @@ class Canvas {
     // MemberLines' "x,y" of every node, one after another, and where each ends.
     std::string nodePoints_;
     std::vector<std::size_t> nodePointEnds_;
+    RecentNumbers<kNumberRoom> recentX_, recentY_;
 };
 
 void DrawSupports(Canvas& canvas, const Frame& frame) {
@@ -653,11 +667,16 @@ void Arrow(model::BlockWriter& writer, double tipX, double tipY, double dx, doub
            double length) {
     const double tailX = tipX - dx * length, tailY = tipY - dy * length;
     constexpr double kHead = 7.0, kSpread = 3.5;
+    // The tip's "x,y", written twice, formatted once.
+    char tip[2 * kFixed1Room + 1];
+    char* const comma = PutFixed1(tip, tipX);
+    *comma = ',';
+    const std::string_view tipText(tip, static_cast<std::size_t>(PutFixed1(comma + 1, tipY) - tip));
     model::RowBuffer out(writer);
-    out << kArrowOpening << Px(tailX) << "," << Px(tailY) << "L" << Px(tipX) << "," << Px(tipY)
-        << "M" << Px(tipX) << "," << Px(tipY) << "L" << Px(tipX - dx * kHead - dy * kSpread) << ","
-        << Px(tipY - dy * kHead + dx * kSpread) << "L" << Px(tipX - dx * kHead + dy * kSpread)
-        << "," << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
+    out << kArrowOpening << Px(tailX) << "," << Px(tailY) << "L" << tipText << "M" << tipText << "L"
+        << Px(tipX - dx * kHead - dy * kSpread) << "," << Px(tipY - dy * kHead + dx * kSpread)
+        << "L" << Px(tipX - dx * kHead + dy * kSpread) << ","
+        << Px(tipY - dy * kHead - dx * kSpread) << "Z\"/>\n";
     out.End();
 }
 

@@ -42,11 +42,20 @@ char* PutDistance(char* at, double value) {
     return PutNumberCell(at, [&](char* text) { return PutPlain(text, value); });
 }
 
+// The cell of an id of up to eight digits, ten characters; null, having written nothing, for
+// the others.
+char* PutShortId(char* at, int id) {
+    if (!(id >= 0 && id < 100000000)) {
+        return nullptr;
+    }
+    std::memset(at, ' ', 10);
+    model::PutDigitsBefore(at + 10, static_cast<std::uint32_t>(id));
+    return at + 10;
+}
+
 char* PutId(char* at, int id) {
-    if (id >= 0 && id < 100000000) {
-        std::memset(at, ' ', 10);
-        model::PutDigitsBefore(at + 10, static_cast<std::uint32_t>(id));
-        return at + 10;
+    if (char* const end = PutShortId(at, id)) {
+        return end;
     }
     char digits[12];
     const char* const end = std::to_chars(digits, digits + sizeof digits, id).ptr;
@@ -103,23 +112,56 @@ TextRow& TextRow::Cell(std::string_view text) {
     return *this;
 }
 
+// No call on the common path, so that it saves no registers.
 TextRow& TextRow::Number(double value, const NoiseFloor& floor, const FixedFormat& format) {
-    row_.Advance(PutNumber(row_.Room(kCellRoom), floor.Clean(value), format));
+    const double clean = floor.Clean(value);
+    char* const at = row_.FreeRoom(kCellRoom);
+    if (at != nullptr) {
+        std::memset(at, ' ', kColumn);
+        if (format.PutBefore(at + kColumn, clean) != nullptr) {
+            row_.Advance(at + kColumn);
+            return *this;
+        }
+    }
+    return WideNumber(clean, format);
+}
+
+TextRow& TextRow::WideNumber(double value, const FixedFormat& format) {
+    row_.Advance(PutNumber(row_.Room(kCellRoom), value, format));
     return *this;
 }
 
+// As Number, no call on the common path: a distance seen lately.
 TextRow& TextRow::Distance(double value) {
-    char* const at = row_.Room(kCellRoom);
-    char* end = distances_.Put(at, value);
-    if (end == nullptr) {
-        end = PutDistance(at, value);
-        distances_.Keep(value, at, end);
+    char* const at = row_.FreeRoom(kCellRoom);
+    char* const end = at != nullptr ? distances_.Put(at, value) : nullptr;
+    if (end != nullptr) {
+        row_.Advance(end);
+        return *this;
     }
+    return NewDistance(value);
+}
+
+TextRow& TextRow::NewDistance(double value) {
+    char* const at = row_.Room(kCellRoom);
+    char* const end = PutDistance(at, value);
+    distances_.Keep(value, at, end);
     row_.Advance(end);
     return *this;
 }
 
+// As Number, no call on the common path.
 TextRow& TextRow::Id(int id) {
+    char* const at = row_.FreeRoom(kCellRoom);
+    char* const end = at != nullptr ? PutShortId(at, id) : nullptr;
+    if (end != nullptr) {
+        row_.Advance(end);
+        return *this;
+    }
+    return AnyId(id);
+}
+
+TextRow& TextRow::AnyId(int id) {
     row_.Advance(PutId(row_.Room(kCellRoom), id));
     return *this;
 }

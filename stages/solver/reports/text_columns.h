@@ -41,6 +41,13 @@ class TextRow {
     void End();
 
   private:
+    // Number's cells where the row is full or the value needs more than its fixed form.
+    TextRow& WideNumber(double value, const FixedFormat& format);
+    // Distance's cells where the row is full or the distance is not one of the recent ones.
+    TextRow& NewDistance(double value);
+    // Id's cells where the row is full or the id is negative or longer than eight digits.
+    TextRow& AnyId(int id);
+
     model::RowBuffer row_;
     // The cells of recent distances: those of a table's rows repeat.
     RecentNumbers<kColumn> distances_;

@@ -2,8 +2,10 @@
 // model's decimal mark.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "solver/reports/csv_writer.h"
 
@@ -46,6 +48,37 @@ TEST(CsvWriter, SeparatesQuotesAndMarksCellsAsSpreadsheetsReadThem) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Written(c.separator, c.mark, c.write), c.text) << c.text;
+    }
+}
+
+// A row's numbers are their scientific texts, whichever path each takes: rows long enough to fill
+// the row's buffer, values std::to_chars is left to print, a first cell and quoted marks.
+TEST(CsvWriter, NumbersAreTheirScientificTexts) {
+    const NoiseFloor floor; // no noise: every value printed
+    const std::vector<double> values = {1.5,    -2.25e-3, 1.000005, 0.0,          1e300,
+                                        -1e299, 5e-324,   7.5e22,   std::nan(""), 123456.5};
+    for (const char separator : {';', ','}) {
+        std::ostringstream out;
+        std::string expected;
+        {
+            CsvWriter csv(out, model::SpreadsheetDialect{separator, ','});
+            for (int line = 0; line < 3; ++line) {
+                for (int k = 0; k < 30; ++k) {
+                    for (const double value : values) {
+                        csv.Number(value, floor);
+                        if (k > 0 || value != values.front()) {
+                            expected += separator;
+                        }
+                        const std::string text = Scientific(floor.Clean(value), ',');
+                        expected +=
+                            text.find(separator) != std::string::npos ? '"' + text + '"' : text;
+                    }
+                }
+                csv.End();
+                expected += "\r\n";
+            }
+        }
+        EXPECT_EQ(out.str(), expected) << separator;
     }
 }
 

@@ -393,6 +393,50 @@ TEST(Drawing, TheDeformedShapeIsScaledByTheSpansDeflection) {
     EXPECT_GT(amplification * deflection, 0.08 * kSpan * 0.4);
 }
 
+// Whether `text` is a number with one decimal, as the drawings write pixels ("-12.5").
+bool OneDecimal(const std::string& text) {
+    const std::size_t point = text.find('.');
+    const std::size_t first = text.rfind('-', 0) == 0 ? 1 : 0;
+    auto digits = [&](std::size_t from, std::size_t to) {
+        return to > from && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                        text.begin() + static_cast<std::ptrdiff_t>(to),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return point != std::string::npos && point + 2 == text.size() && digits(first, point) &&
+           digits(point + 1, text.size());
+}
+
+// Every point of the paths of the diagrams, the deformed shape and the loads, whose coordinates
+// repeat from point to point, is a command and "x,y" in pixels with one decimal each.
+TEST(Drawing, PathPointsArePixelsWithOneDecimal) {
+    for (std::size_t state = 0; state < 4; ++state) {
+        const std::string svg = Draw(Storeys("SLU"), state).svg;
+        std::size_t points = 0;
+        for (std::size_t at = svg.find(" d=\""); at != std::string::npos;
+             at = svg.find(" d=\"", at + 1)) {
+            const std::size_t end = svg.find('"', at + 4);
+            const std::string d = svg.substr(at + 4, end - at - 4);
+            if (d.find('A') != std::string::npos) {
+                continue; // a couple's arc
+            }
+            for (std::size_t command = 0; command < d.size();) {
+                ASSERT_NE(std::string("MLZ").find(d[command]), std::string::npos) << d;
+                const std::size_t next = d.find_first_of("MLZ", command + 1);
+                const std::string point = d.substr(command + 1, next - command - 1);
+                if (d[command] != 'Z') {
+                    const std::size_t comma = point.find(',');
+                    ASSERT_NE(comma, std::string::npos) << d;
+                    EXPECT_TRUE(OneDecimal(point.substr(0, comma))) << point;
+                    EXPECT_TRUE(OneDecimal(point.substr(comma + 1))) << point;
+                    ++points;
+                }
+                command = next == std::string::npos ? d.size() : next;
+            }
+        }
+        EXPECT_GT(points, 100u) << state;
+    }
+}
+
 // A frame so dense that no label would fit among its members: none is written, and every panel
 // says why.
 TEST(Drawing, ADenseFrameHasNoLabelsAndSaysSo) {
