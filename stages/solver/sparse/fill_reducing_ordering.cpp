@@ -96,9 +96,10 @@ FillReducingOrder(const Matrix& upper) {
     std::copy(graphRows.begin(), graphRows.end(), graph.innerIndexPtr());
     std::fill_n(graph.valuePtr(), graphRows.size(), 1.0);
 
+    // The graph is symmetric, its rows sorted: it is the A^T + A that AMDOrdering would form
+    // first, so Eigen's minimum degree routine takes it as it is.
     Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> groupOrder;
-    Eigen::AMDOrdering<int> minimumDegree;
-    minimumDegree(graph, groupOrder);
+    Eigen::internal::minimum_degree_ordering(graph, groupOrder);
 
     Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order(n);
     int k = 0;
