@@ -273,9 +273,19 @@ class Reader {
     long long Int(std::string_view what, long long low, long long high) {
         const std::string_view word = Word(what);
         long long value = 0;
-        const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (result.ec != std::errc() || result.ptr != word.data() + word.size() || value < low ||
-            value > high) {
+        // Plain digits too few to overflow, as nearly every number here is, read digit by digit;
+        // anything else as std::from_chars reads it.
+        bool read = word.size() <= kSafeDigits;
+        for (std::size_t k = 0; read && k < word.size(); ++k) {
+            const int digit = word[k] - '0';
+            read = digit >= 0 && digit <= 9;
+            value = value * 10 + digit;
+        }
+        if (!read) {
+            const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+            read = result.ec == std::errc() && result.ptr == word.data() + word.size();
+        }
+        if (!read || value < low || value > high) {
             Fail(std::string(what) + " non valido: \"" + Shown(word) + "\"");
         }
         return value;
@@ -337,6 +347,8 @@ class Reader {
 
   private:
     static constexpr std::size_t kBlock = 1 << 16;
+    // Digits a long long holds whatever they are.
+    static constexpr std::size_t kSafeDigits = std::numeric_limits<long long>::digits10;
 
     static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
