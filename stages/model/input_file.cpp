@@ -252,8 +252,19 @@ class Reader {
                                  " dopo la riga " + std::to_string(line_));
         }
         std::size_t start = pos_;
-        while (Have(start) && !IsBlank(text_[pos_])) {
-            ++pos_;
+        // The block in hand looked through with locals (the reader's members could be the very
+        // characters read, for all the compiler knows), then the next while the word runs on.
+        for (;;) {
+            const char* const text = text_.data();
+            const std::size_t size = text_.size();
+            std::size_t pos = pos_;
+            while (pos < size && !IsBlank(text[pos])) {
+                ++pos;
+            }
+            pos_ = pos;
+            if (pos < size || !Refill(start)) {
+                break;
+            }
         }
         return std::string_view(text_).substr(start, pos_ - start);
     }
@@ -416,9 +427,20 @@ class Reader {
     }
 
     void SkipBlanks() {
-        while (Have() && IsBlank(text_[pos_])) {
-            line_ += text_[pos_] == '\n' ? 1 : 0;
-            ++pos_;
+        for (;;) {
+            const char* const text = text_.data();
+            const std::size_t size = text_.size();
+            std::size_t pos = pos_;
+            int lines = 0;
+            while (pos < size && IsBlank(text[pos])) {
+                lines += text[pos] == '\n' ? 1 : 0;
+                ++pos;
+            }
+            pos_ = pos;
+            line_ += lines;
+            if (pos < size || !Have()) {
+                return;
+            }
         }
     }
 
