@@ -148,7 +148,7 @@ Stiffness AssembleStiffness(const Frame& frame) {
         const TimoshenkoMember element = m.Element();
         const Matrix6 global = StiffnessToGlobal(element.stiffness(), m.c, m.s);
         const MemberEnds& member = ends[n];
-        const Matrix6& clamped = ClampedStiffness(m.properties);
+        const Matrix6& clamped = element.clampedStiffness();
         for (int a = 0; a < 6; ++a) {
             if (!member.held[a]) {
                 continue;
