@@ -246,27 +246,19 @@ class Reader {
 
     // The next word; it stands until the next call.
     std::string_view Word(std::string_view what) {
-        SkipBlanks();
-        if (!Have()) {
-            throw InputFileError("input.dat troncato: manca " + std::string(what) +
-                                 " dopo la riga " + std::to_string(line_));
+        // Nearly every word lies with the blanks before it and one after it in the block in
+        // hand: read there first, and only otherwise from the start again across the blocks.
+        const char* const text = text_.data();
+        const std::size_t size = text_.size();
+        int lines = 0;
+        const std::size_t start = PastBlanks(text, pos_, size, lines);
+        const std::size_t end = PastWord(text, start, size);
+        if (end == start || end == size) {
+            return WordAcrossBlocks(what);
         }
-        std::size_t start = pos_;
-        // The block in hand looked through with locals (the reader's members could be the very
-        // characters read, for all the compiler knows), then the next while the word runs on.
-        for (;;) {
-            const char* const text = text_.data();
-            const std::size_t size = text_.size();
-            std::size_t pos = pos_;
-            while (pos < size && !IsBlank(text[pos])) {
-                ++pos;
-            }
-            pos_ = pos;
-            if (pos < size || !Refill(start)) {
-                break;
-            }
-        }
-        return std::string_view(text_).substr(start, pos_ - start);
+        pos_ = end;
+        line_ += lines;
+        return std::string_view(text + start, end - start);
     }
 
     void Expect(std::string_view word) {
@@ -358,10 +350,40 @@ class Reader {
 
   private:
     static constexpr std::size_t kBlock = 1 << 16;
+
+    std::string_view WordAcrossBlocks(std::string_view what) {
+        SkipBlanks();
+        if (!Have()) {
+            throw InputFileError("input.dat troncato: manca " + std::string(what) +
+                                 " dopo la riga " + std::to_string(line_));
+        }
+        std::size_t start = pos_;
+        // Through the block in hand, then the next while the word runs on.
+        do {
+            pos_ = PastWord(text_.data(), pos_, text_.size());
+        } while (pos_ == text_.size() && Refill(start));
+        return std::string_view(text_).substr(start, pos_ - start);
+    }
     // Digits a long long holds whatever they are.
     static constexpr std::size_t kSafeDigits = std::numeric_limits<long long>::digits10;
 
     static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    // Where the blanks from `pos` end in text[0, size), adding the line ends among them to
+    // `lines`; and where the word from `pos` ends. Apart from the reader, whose members could be
+    // the very characters read for all the compiler knows: it would store them at every step.
+    static std::size_t PastBlanks(const char* text, std::size_t pos, std::size_t size, int& lines) {
+        for (; pos < size && IsBlank(text[pos]); ++pos) {
+            lines += text[pos] == '\n' ? 1 : 0;
+        }
+        return pos;
+    }
+    static std::size_t PastWord(const char* text, std::size_t pos, std::size_t size) {
+        while (pos < size && !IsBlank(text[pos])) {
+            ++pos;
+        }
+        return pos;
+    }
 
     // Whether a character stands at pos_, reading on when the block is used up. `start`, where
     // the word being read begins, moves with the text.
@@ -427,21 +449,11 @@ class Reader {
     }
 
     void SkipBlanks() {
-        for (;;) {
-            const char* const text = text_.data();
-            const std::size_t size = text_.size();
-            std::size_t pos = pos_;
+        do {
             int lines = 0;
-            while (pos < size && IsBlank(text[pos])) {
-                lines += text[pos] == '\n' ? 1 : 0;
-                ++pos;
-            }
-            pos_ = pos;
+            pos_ = PastBlanks(text_.data(), pos_, text_.size(), lines);
             line_ += lines;
-            if (pos < size || !Have()) {
-                return;
-            }
-        }
+        } while (pos_ == text_.size() && Have());
     }
 
     std::istream& in_;
