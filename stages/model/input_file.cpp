@@ -480,17 +480,18 @@ void ReadVersion(Reader& reader) {
     }
 }
 
-// One of `values`, by its word; any other word is refused with `refusal`.
+// One of `values`, by its word; any other word is refused with `refusal`, made a string only
+// then: most refusals are too long for a string without memory of its own.
 template <typename Value, std::size_t count>
 Value ReadLoadWord(Reader& reader, std::string_view what, const std::array<Value, count>& values,
-                   const std::string& refusal) {
+                   std::string_view refusal) {
     const std::string_view word = reader.Word(what);
     for (const Value value : values) {
         if (word == LoadWord(value)) {
             return value;
         }
     }
-    reader.Fail(refusal);
+    reader.Fail(std::string(refusal));
 }
 
 // The category word, "-" for none.
