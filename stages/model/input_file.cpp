@@ -351,6 +351,8 @@ class Reader {
   private:
     static constexpr std::size_t kBlock = 1 << 16;
 
+    // The next word wherever its blanks and it lie, reading on block by block; a file that ends
+    // before it is truncated.
     std::string_view WordAcrossBlocks(std::string_view what) {
         SkipBlanks();
         if (!Have()) {
@@ -370,8 +372,9 @@ class Reader {
     static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     // Where the blanks from `pos` end in text[0, size), adding the line ends among them to
-    // `lines`; and where the word from `pos` ends. Apart from the reader, whose members could be
-    // the very characters read for all the compiler knows: it would store them at every step.
+    // `lines`; and where the word from `pos` ends. Static, so that the position is a local: kept
+    // in the reader, it would be stored at every character, which may alias it as far as the
+    // compiler knows.
     static std::size_t PastBlanks(const char* text, std::size_t pos, std::size_t size, int& lines) {
         for (; pos < size && IsBlank(text[pos]); ++pos) {
             lines += text[pos] == '\n' ? 1 : 0;
