@@ -325,7 +325,7 @@ class Reader {
     std::string Text(std::string_view what) {
         SkipBlanks();
         if (!Have()) {
-            Word(what); // reports the truncation
+            WordAcrossBlocks(what); // reports the truncation
         }
         if (text_[pos_] != '"') {
             Fail(std::string(what) + ": atteso un testo tra virgolette");
