@@ -246,16 +246,19 @@ class Reader {
 
     // The next word; it stands until the next call.
     std::string_view Word(std::string_view what) {
-        SkipBlanks();
-        if (!Have()) {
-            throw InputFileError("input.dat troncato: manca " + std::string(what) +
-                                 " dopo la riga " + std::to_string(line_));
+        // Nearly every word lies with the blanks before it and one after it in the block in
+        // hand: read there first, and only otherwise from the start again across the blocks.
+        const char* const text = text_.data();
+        const std::size_t size = text_.size();
+        int lines = 0;
+        const std::size_t start = PastBlanks(text, pos_, size, lines);
+        const std::size_t end = PastWord(text, start, size);
+        if (end == start || end == size) {
+            return WordAcrossBlocks(what);
         }
-        std::size_t start = pos_;
-        while (Have(start) && !IsBlank(text_[pos_])) {
-            ++pos_;
-        }
-        return std::string_view(text_).substr(start, pos_ - start);
+        pos_ = end;
+        line_ += lines;
+        return std::string_view(text + start, end - start);
     }
 
     void Expect(std::string_view word) {
@@ -273,9 +276,19 @@ class Reader {
     long long Int(std::string_view what, long long low, long long high) {
         const std::string_view word = Word(what);
         long long value = 0;
-        const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (result.ec != std::errc() || result.ptr != word.data() + word.size() || value < low ||
-            value > high) {
+        // Plain digits too few to overflow, as nearly every number here is, read digit by digit;
+        // anything else as std::from_chars reads it.
+        bool read = word.size() <= kSafeDigits;
+        for (std::size_t k = 0; read && k < word.size(); ++k) {
+            const int digit = word[k] - '0';
+            read = digit >= 0 && digit <= 9;
+            value = value * 10 + digit;
+        }
+        if (!read) {
+            const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+            read = result.ec == std::errc() && result.ptr == word.data() + word.size();
+        }
+        if (!read || value < low || value > high) {
             Fail(std::string(what) + " non valido: \"" + Shown(word) + "\"");
         }
         return value;
@@ -312,7 +325,7 @@ class Reader {
     std::string Text(std::string_view what) {
         SkipBlanks();
         if (!Have()) {
-            Word(what); // reports the truncation
+            WordAcrossBlocks(what); // reports the truncation
         }
         if (text_[pos_] != '"') {
             Fail(std::string(what) + ": atteso un testo tra virgolette");
@@ -338,7 +351,42 @@ class Reader {
   private:
     static constexpr std::size_t kBlock = 1 << 16;
 
+    // The next word wherever its blanks and it lie, reading on block by block; a file that ends
+    // before it is truncated.
+    std::string_view WordAcrossBlocks(std::string_view what) {
+        SkipBlanks();
+        if (!Have()) {
+            throw InputFileError("input.dat troncato: manca " + std::string(what) +
+                                 " dopo la riga " + std::to_string(line_));
+        }
+        std::size_t start = pos_;
+        // Through the block in hand, then the next while the word runs on.
+        do {
+            pos_ = PastWord(text_.data(), pos_, text_.size());
+        } while (pos_ == text_.size() && Refill(start));
+        return std::string_view(text_).substr(start, pos_ - start);
+    }
+    // Digits a long long holds whatever they are.
+    static constexpr std::size_t kSafeDigits = std::numeric_limits<long long>::digits10;
+
     static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    // Where the blanks from `pos` end in text[0, size), adding the line ends among them to
+    // `lines`; and where the word from `pos` ends. Static, so that the position is a local: kept
+    // in the reader, it would be stored at every character, which may alias it as far as the
+    // compiler knows.
+    static std::size_t PastBlanks(const char* text, std::size_t pos, std::size_t size, int& lines) {
+        for (; pos < size && IsBlank(text[pos]); ++pos) {
+            lines += text[pos] == '\n' ? 1 : 0;
+        }
+        return pos;
+    }
+    static std::size_t PastWord(const char* text, std::size_t pos, std::size_t size) {
+        while (pos < size && !IsBlank(text[pos])) {
+            ++pos;
+        }
+        return pos;
+    }
 
     // Whether a character stands at pos_, reading on when the block is used up. `start`, where
     // the word being read begins, moves with the text.
@@ -404,10 +452,11 @@ class Reader {
     }
 
     void SkipBlanks() {
-        while (Have() && IsBlank(text_[pos_])) {
-            line_ += text_[pos_] == '\n' ? 1 : 0;
-            ++pos_;
-        }
+        do {
+            int lines = 0;
+            pos_ = PastBlanks(text_.data(), pos_, text_.size(), lines);
+            line_ += lines;
+        } while (pos_ == text_.size() && Have());
     }
 
     std::istream& in_;
@@ -434,17 +483,18 @@ void ReadVersion(Reader& reader) {
     }
 }
 
-// One of `values`, by its word; any other word is refused with `refusal`.
+// One of `values`, by its word; any other word is refused with `refusal`, made a string only
+// then: most refusals are too long for a string without memory of its own.
 template <typename Value, std::size_t count>
 Value ReadLoadWord(Reader& reader, std::string_view what, const std::array<Value, count>& values,
-                   const std::string& refusal) {
+                   std::string_view refusal) {
     const std::string_view word = reader.Word(what);
     for (const Value value : values) {
         if (word == LoadWord(value)) {
             return value;
         }
     }
-    reader.Fail(refusal);
+    reader.Fail(std::string(refusal));
 }
 
 // The category word, "-" for none.

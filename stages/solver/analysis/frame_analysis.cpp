@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "solver/analysis/conditioning.h"
 #include "solver/analysis/mechanism.h"
@@ -115,32 +116,44 @@ Vector6 EndValues(const std::vector<std::array<double, 3>>& u, const FrameMember
     return v;
 }
 
-// The right-hand side of a case: nodal loads, the span loads through the clamped members' end
-// forces, and the settlements through the stiffness of the members they move.
-Eigen::VectorXd RightHandSide(const Frame& frame, const LoadCase& c) {
-    Eigen::VectorXd f = Eigen::VectorXd::Zero(frame.unknowns);
-    for (const NodeLoad& l : c.nodal) {
-        for (int k = 0; k < 3; ++k) {
-            const int e = frame.nodes[l.node].equation[k];
-            if (e >= 0) {
-                f(e) += l.value[k];
+// The right-hand sides of the cases, a column each: nodal loads, the span loads through the
+// clamped members' end forces, and the settlements through the stiffness of the members they
+// move. Member by member, so that a member's element is made once for all the cases.
+Eigen::MatrixXd RightHandSides(const Frame& frame) {
+    const std::size_t cases = frame.cases.size();
+    Eigen::MatrixXd f = Eigen::MatrixXd::Zero(frame.unknowns, static_cast<Eigen::Index>(cases));
+    std::vector<std::vector<std::array<double, 3>>> prescribed;
+    prescribed.reserve(cases);
+    for (std::size_t c = 0; c < cases; ++c) {
+        for (const NodeLoad& l : frame.cases[c].nodal) {
+            for (int k = 0; k < 3; ++k) {
+                const int e = frame.nodes[l.node].equation[k];
+                if (e >= 0) {
+                    f(e, static_cast<Eigen::Index>(c)) += l.value[k];
+                }
             }
         }
+        prescribed.push_back(Prescribed(frame, frame.cases[c]));
     }
-    const std::vector<std::array<double, 3>> prescribed = Prescribed(frame, c);
     for (std::size_t n = 0; n < frame.members.size(); ++n) {
         const FrameMember& m = frame.members[n];
-        const Vector6 settled = EndValues(prescribed, m);
-        if (c.span[n].empty() && settled.isZero(0.0)) {
-            continue;
-        }
-        const TimoshenkoMember element = m.Element();
-        const Vector6 local = element.EndForces(ToLocal(settled, m.c, m.s), c.span[n]);
-        const Vector6 global = ToGlobal(local, m.c, m.s);
         const std::array<int, 6> eq = frame.MemberEquations(m);
-        for (int a = 0; a < 6; ++a) {
-            if (eq[a] >= 0) {
-                f(eq[a]) -= global(a);
+        std::optional<TimoshenkoMember> element;
+        for (std::size_t c = 0; c < cases; ++c) {
+            const SpanLoad& span = frame.cases[c].span[n];
+            const Vector6 settled = EndValues(prescribed[c], m);
+            if (span.empty() && settled.isZero(0.0)) {
+                continue;
+            }
+            if (!element) {
+                element.emplace(m.properties);
+            }
+            const Vector6 local = element->EndForces(ToLocal(settled, m.c, m.s), span);
+            const Vector6 global = ToGlobal(local, m.c, m.s);
+            for (int a = 0; a < 6; ++a) {
+                if (eq[a] >= 0) {
+                    f(eq[a], static_cast<Eigen::Index>(c)) -= global(a);
+                }
             }
         }
     }
@@ -210,28 +223,12 @@ double SettlementForces(const Frame& frame, const LoadCase& c, double reach) {
     return largest;
 }
 
-// End forces, reactions and the equilibrium check of a case from its displacements.
-void Recover(const Frame& frame, const LoadCase& c, LoadState& state, PercentCounter& counter,
-             std::size_t& done) {
+// The reactions and the equilibrium check of a case from its end forces: `balance` holds the sum
+// of the members' end forces at each node, `largestEnd` the largest end action.
+void Balance(const Frame& frame, const LoadCase& c, LoadState& state,
+             std::vector<std::array<double, 3>>& balance, double largestEnd) {
     const std::size_t nodes = frame.nodes.size();
-    std::vector<std::array<double, 3>> balance(nodes, {0.0, 0.0, 0.0});
-    state.endForces.resize(frame.members.size());
     EquilibriumCheck& check = state.equilibrium;
-    check.reach = Reach(frame);
-    double largestEnd = 0.0;
-    for (std::size_t n = 0; n < frame.members.size(); ++n) {
-        const FrameMember& m = frame.members[n];
-        const TimoshenkoMember element = m.Element();
-        const Vector6 local = ToLocal(EndValues(state.displacements, m), m.c, m.s);
-        state.endForces[n] = element.EndForces(local, c.span[n]);
-        largestEnd = std::max(largestEnd, LargestEndAction(state.endForces[n], check.reach));
-        const Vector6 global = ToGlobal(state.endForces[n], m.c, m.s);
-        for (int k = 0; k < 3; ++k) {
-            balance[m.nodeI][k] += global(k);
-            balance[m.nodeJ][k] += global(3 + k);
-        }
-        counter.Done(++done);
-    }
     for (const NodeLoad& l : c.nodal) {
         for (int k = 0; k < 3; ++k) {
             balance[l.node][k] -= l.value[k];
@@ -256,6 +253,39 @@ void Recover(const Frame& frame, const LoadCase& c, LoadState& state, PercentCou
     }
     check.scale = scale;
     check.relativeError = RelativeError(check);
+}
+
+// End forces, reactions and the equilibrium check of cases from their displacements, state k
+// of case k. Member by member, so that a member's element is made once for all the cases.
+void Recover(const Frame& frame, std::span<const LoadCase> cases, std::span<LoadState> states,
+             PercentCounter& counter, std::size_t& done) {
+    const double reach = Reach(frame);
+    std::vector<std::vector<std::array<double, 3>>> balance(
+        cases.size(), std::vector<std::array<double, 3>>(frame.nodes.size(), {0.0, 0.0, 0.0}));
+    std::vector<double> largestEnd(cases.size(), 0.0);
+    for (LoadState& state : states) {
+        state.endForces.resize(frame.members.size());
+        state.equilibrium.reach = reach;
+    }
+    for (std::size_t n = 0; n < frame.members.size(); ++n) {
+        const FrameMember& m = frame.members[n];
+        const TimoshenkoMember element = m.Element();
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            LoadState& state = states[c];
+            const Vector6 local = ToLocal(EndValues(state.displacements, m), m.c, m.s);
+            state.endForces[n] = element.EndForces(local, cases[c].span[n]);
+            largestEnd[c] = std::max(largestEnd[c], LargestEndAction(state.endForces[n], reach));
+            const Vector6 global = ToGlobal(state.endForces[n], m.c, m.s);
+            for (int k = 0; k < 3; ++k) {
+                balance[c][m.nodeI][k] += global(k);
+                balance[c][m.nodeJ][k] += global(3 + k);
+            }
+            counter.Done(++done);
+        }
+    }
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        Balance(frame, cases[c], states[c], balance[c], largestEnd[c]);
+    }
 }
 
 void Superpose(LoadState& out, const LoadState& in, double factor) {
@@ -307,10 +337,7 @@ struct CaseSolutions {
 CaseSolutions SolveCases(const Frame& f, const Factorization& ldlt) {
     const std::size_t cases = f.cases.size();
     CaseSolutions solved;
-    solved.loads.resize(f.unknowns, static_cast<Eigen::Index>(cases));
-    for (std::size_t c = 0; c < cases; ++c) {
-        solved.loads.col(static_cast<Eigen::Index>(c)) = RightHandSide(f, f.cases[c]);
-    }
+    solved.loads = RightHandSides(f);
     solved.displacements = solved.loads;
     if (f.unknowns > 0 && cases > 0) {
         solved.displacements = ldlt.solve(solved.loads);
@@ -322,9 +349,9 @@ CaseSolutions SolveCases(const Frame& f, const Factorization& ldlt) {
     return solved;
 }
 
-// The results of case c from its solution.
-LoadState CaseState(const Frame& f, std::size_t c, const Stiffness& k, const CaseSolutions& solved,
-                    PercentCounter& counter, std::size_t& done) {
+// The displacements of case c from its solution, and its residual; Recover gives the rest.
+LoadState CaseState(const Frame& f, std::size_t c, const Stiffness& k,
+                    const CaseSolutions& solved) {
     const auto column = static_cast<Eigen::Index>(c);
     LoadState state;
     state.name = f.cases[c].name;
@@ -339,7 +366,6 @@ LoadState CaseState(const Frame& f, std::size_t c, const Stiffness& k, const Cas
     }
     state.residual =
         RelativeResidual(k.upper, solved.displacements.col(column), solved.loads.col(column));
-    Recover(f, f.cases[c], state, counter, done);
     return state;
 }
 
@@ -391,7 +417,7 @@ LoadState ShapeState(const Frame& f, const Eigen::VectorXd& shape, double omega2
     const Progress quiet;
     PercentCounter counter(quiet, 0);
     std::size_t done = 0;
-    Recover(f, inertia, state, counter, done);
+    Recover(f, std::span(&inertia, 1), std::span(&state, 1), counter, done);
     return state;
 }
 
@@ -462,8 +488,9 @@ Analysis Analyse(Frame frame, const Progress& progress) {
     std::size_t done = 0;
     analysis.states.reserve(f.cases.size() + f.combinations.size());
     for (std::size_t c = 0; c < f.cases.size(); ++c) {
-        analysis.states.push_back(CaseState(f, c, k, solved, counter, done));
+        analysis.states.push_back(CaseState(f, c, k, solved));
     }
+    Recover(f, f.cases, analysis.states, counter, done);
     for (const Combination& comb : f.combinations) {
         analysis.states.push_back(CombinationState(analysis, comb, k, solved));
     }

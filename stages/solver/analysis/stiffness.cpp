@@ -8,19 +8,27 @@ namespace orv::solver {
 
 namespace {
 
-// A member's end components as the stiffness sees them: the unknown of each, and whether the
-// member holds it (not a released rotation, not a component without an unknown).
+// A member's end components as the stiffness sees them: the unknown of each, whether the
+// member holds it (not a released rotation, not a component without an unknown), and the held
+// ones in increasing order of their unknowns, as a column of the pattern holds its rows.
 struct MemberEnds {
     std::array<int, 6> eq;
     std::array<bool, 6> held;
+    std::array<int, 6> ascending;
+    int heldCount = 0;
 };
 
 MemberEnds EndsOf(const Frame& frame, const FrameMember& m) {
-    MemberEnds ends{frame.MemberEquations(m), {}};
+    MemberEnds ends{frame.MemberEquations(m), {}, {}, 0};
     const bool released[6] = {false, false, m.properties.hingeI, false, false, m.properties.hingeJ};
     for (int a = 0; a < 6; ++a) {
         ends.held[a] = ends.eq[a] >= 0 && !released[a];
+        if (ends.held[a]) {
+            ends.ascending[ends.heldCount++] = a;
+        }
     }
+    std::sort(ends.ascending.begin(), ends.ascending.begin() + ends.heldCount,
+              [&](int a, int b) { return ends.eq[a] < ends.eq[b]; });
     return ends;
 }
 
@@ -85,13 +93,24 @@ SparseMatrix Pattern(const Frame& frame, const std::vector<MemberEnds>& ends) {
     return upper;
 }
 
-// Where entry (row, column) of the pattern is stored: a column holds a few entries, fastest
-// looked through in turn.
-int Position(const SparseMatrix& upper, int row, int column) {
+// Adds a member's stiffness to the entries of the upper triangle it reaches. The member's rows
+// of a column come in the column's order, so one pass down the column finds them all. A member
+// puts one contribution in each entry, so the order within the member leaves the sums as they are.
+void AddMember(SparseMatrix& upper, const MemberEnds& member, const Matrix6& global) {
     const int* const inner = upper.innerIndexPtr();
     const int* const outer = upper.outerIndexPtr();
-    return static_cast<int>(std::find(inner + outer[column], inner + outer[column + 1], row) -
-                            inner);
+    double* const value = upper.valuePtr();
+    for (int j = 0; j < member.heldCount; ++j) {
+        const int b = member.ascending[j];
+        const int* row = inner + outer[member.eq[b]];
+        for (int i = 0; i <= j; ++i) {
+            const int a = member.ascending[i];
+            while (*row != member.eq[a]) {
+                ++row;
+            }
+            value[row - inner] += global(a, b);
+        }
+    }
 }
 
 } // namespace
@@ -129,7 +148,7 @@ Stiffness AssembleStiffness(const Frame& frame) {
         const TimoshenkoMember element = m.Element();
         const Matrix6 global = StiffnessToGlobal(element.stiffness(), m.c, m.s);
         const MemberEnds& member = ends[n];
-        const Matrix6& clamped = ClampedStiffness(m.properties);
+        const Matrix6& clamped = element.clampedStiffness();
         for (int a = 0; a < 6; ++a) {
             if (!member.held[a]) {
                 continue;
@@ -138,12 +157,8 @@ Stiffness AssembleStiffness(const Frame& frame) {
             const int o = a < 3 ? 0 : 3;
             k.scale[member.eq[a]] +=
                 a % 3 == 2 ? clamped(a, a) : clamped(o, o) + clamped(o + 1, o + 1);
-            for (int b = 0; b < 6; ++b) {
-                if (member.held[b] && member.eq[b] >= member.eq[a]) {
-                    value[Position(k.upper, member.eq[a], member.eq[b])] += global(a, b);
-                }
-            }
         }
+        AddMember(k.upper, member, global);
     }
     return k;
 }

@@ -40,6 +40,8 @@ class TimoshenkoMember {
     const MemberProperties& properties() const { return properties_; }
     // Stiffness with the hinges released.
     const Matrix6& stiffness() const { return condensed_; }
+    // Stiffness with both ends clamped: ClampedStiffness(properties()), made once.
+    const Matrix6& clampedStiffness() const { return full_; }
 
     // Forces of the clamped ends (hinged ends free to rotate) under a span load.
     Vector6 FixedEndForces(const SpanLoad& load) const;

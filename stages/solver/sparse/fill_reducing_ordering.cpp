@@ -38,16 +38,16 @@ FullPattern Full(const Matrix& upper) {
         full.start[j + 1] += full.start[j];
     }
     full.rows.resize(static_cast<std::size_t>(full.start[n]));
+    // Column j's rows up to the diagonal go in when j is met; the rows below the diagonal of an
+    // earlier column, j among them, after its own, in order as the columns are.
     std::vector<int> next(full.start.begin(), full.start.end() - 1);
     for (int j = 0; j < n; ++j) {
         for (Matrix::InnerIterator it(upper, j); it && it.row() <= j; ++it) {
-            full.rows[next[j]++] = static_cast<int>(it.row());
-        }
-    }
-    // Then each column's rows below the diagonal, met in order as the columns are.
-    for (int j = 0; j < n; ++j) {
-        for (Matrix::InnerIterator it(upper, j); it && it.row() < j; ++it) {
-            full.rows[next[it.row()]++] = j;
+            const int row = static_cast<int>(it.row());
+            full.rows[next[j]++] = row;
+            if (row < j) {
+                full.rows[next[row]++] = j;
+            }
         }
     }
     return full;
@@ -96,9 +96,10 @@ FillReducingOrder(const Matrix& upper) {
     std::copy(graphRows.begin(), graphRows.end(), graph.innerIndexPtr());
     std::fill_n(graph.valuePtr(), graphRows.size(), 1.0);
 
+    // The graph is symmetric, its rows sorted: it is the A^T + A that AMDOrdering would form
+    // first, so Eigen's minimum degree routine takes it as it is.
     Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> groupOrder;
-    Eigen::AMDOrdering<int> minimumDegree;
-    minimumDegree(graph, groupOrder);
+    Eigen::internal::minimum_degree_ordering(graph, groupOrder);
 
     Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order(n);
     int k = 0;

@@ -112,15 +112,23 @@ SupernodalLdlt::Pattern SupernodalLdlt::Permuted(const Matrix& upper,
     Pattern p;
     p.start.assign(n + 1, 0);
     // An entry (i, j) of the upper triangle lies in the column of the smaller of its new numbers
-    // in the lower triangle, of the larger in the upper.
-    auto columnOf = [&](int i, int j) {
-        return lower ? std::min(position[i], position[j]) : std::max(position[i], position[j]);
+    // in the lower triangle, of the larger in the upper; its row is the other one.
+    struct Place {
+        int column;
+        int row;
+    };
+    auto placeOf = [&position, lower](int i, int atJ) {
+        const int atI = position[i];
+        const int small = std::min(atI, atJ);
+        const int large = std::max(atI, atJ);
+        return lower ? Place{small, large} : Place{large, small};
     };
     // Entries below the diagonal, if any, are not part of the upper triangle: left out.
     for (int j = 0; j < n; ++j) {
+        const int atJ = position[j];
         for (Matrix::InnerIterator it(upper, j); it; ++it) {
             if (it.row() <= j) {
-                ++p.start[columnOf(static_cast<int>(it.row()), j) + 1];
+                ++p.start[placeOf(static_cast<int>(it.row()), atJ).column + 1];
             }
         }
     }
@@ -132,14 +140,15 @@ SupernodalLdlt::Pattern SupernodalLdlt::Permuted(const Matrix& upper,
     std::vector<int> next(p.start.begin(), p.start.end() - 1);
     int entry = 0;
     for (int j = 0; j < n; ++j) {
+        const int atJ = position[j];
         for (Matrix::InnerIterator it(upper, j); it; ++it, ++entry) {
             const int i = static_cast<int>(it.row());
             if (i > j) {
                 continue;
             }
-            const int at = next[columnOf(i, j)]++;
-            p.rows[at] =
-                lower ? std::max(position[i], position[j]) : std::min(position[i], position[j]);
+            const Place place = placeOf(i, atJ);
+            const int at = next[place.column]++;
+            p.rows[at] = place.row;
             p.entries[at] = entry;
         }
     }

@@ -318,6 +318,24 @@ TEST(InputFile, ChangedFilesAndBrokenNumberingsAreRefused) {
     }
 }
 
+// Whole numbers read as std::from_chars reads them, however many digits they have: leading zeros
+// and all, and refused when too large for a long long rather than wrapped round (2^64 + 4 would
+// wrap to the valid 4).
+TEST(InputFile, WholeNumbersOfAnyLengthReadAsFromChars) {
+    const std::string good = Written(SampleModel(), SampleUnknowns());
+    for (const char* four : {"0004", "000000000000000004", "0000000000000000004"}) {
+        const std::string text = Resealed(good, "\n3 4 -2\n", std::string("\n3 ") + four + " -2\n");
+        EXPECT_EQ(ReadBack(text).unknowns, SampleUnknowns()) << four;
+    }
+    for (const char* wrong : {"18446744073709551620", "9223372036854775812", "+4", "4-", "-0x4"}) {
+        const std::string text =
+            Resealed(good, "\n3 4 -2\n", std::string("\n3 ") + wrong + " -2\n");
+        EXPECT_EQ(ErrorOf(text),
+                  std::string("input.dat, riga 49: numero di incognita non valido: \"") + wrong +
+                      "\"");
+    }
+}
+
 // A model whose file runs to some hundreds of kilobytes, most of it nodal loads with escapes in
 // their case name; `padding` lengthens the first line, so that every record lies a little
 // further into the file.
