@@ -54,6 +54,12 @@ class LineInputTest(unittest.TestCase):
         screen = terminal.wait_for(lambda s: s.find_row(prefix) is not None, what or repr(prefix))
         return screen, screen.find_row(prefix)
 
+    def wait_for_reading_prompt(self, terminal, prompt):
+        """The prompt on the screen and its read under way, so that keys typed now are the
+        program's to echo."""
+        self.wait_for_row(terminal, prompt.rstrip())
+        terminal.wait_for_keys_read()
+
     def finish(self, terminal):
         self.assertEqual(terminal.exit_code(self.command_line), 0)
         return terminal.wait_for_prompt()
@@ -61,17 +67,17 @@ class LineInputTest(unittest.TestCase):
     def answer(self, keys, char_keys=Keys("x", "<Enter>")):
         """Answers both prompts; returns the terminal, the screen and the row of 'Got:'."""
         terminal = self.start()
-        self.wait_for_row(terminal, LINE_PROMPT.rstrip())
+        self.wait_for_reading_prompt(terminal, LINE_PROMPT)
         keys.send(terminal)
         terminal.press("Enter")
-        self.wait_for_row(terminal, CHAR_PROMPT.rstrip())
+        self.wait_for_reading_prompt(terminal, CHAR_PROMPT)
         char_keys.send(terminal)
         screen = self.finish(terminal)
         return terminal, screen, screen.find_row("Got: ")
 
     def test_typed_text_echoes_in_the_prompt_colour(self):
         terminal = self.start()
-        self.wait_for_row(terminal, LINE_PROMPT.rstrip())
+        self.wait_for_reading_prompt(terminal, LINE_PROMPT)
         terminal.type_text("abc")
         screen = self.wait_for_echo(terminal, LINE_PROMPT, "abc", YELLOW)
         row = screen.find_row(LINE_PROMPT)
@@ -80,7 +86,7 @@ class LineInputTest(unittest.TestCase):
                 self.assertEqual(cell.fg, YELLOW, f"{cell}\n{screen}")
         self.assertEqual(terminal.cursor(), (len(LINE_PROMPT) + 3, row))
         terminal.press("Enter")
-        self.wait_for_row(terminal, CHAR_PROMPT.rstrip())
+        self.wait_for_reading_prompt(terminal, CHAR_PROMPT)
         terminal.type_text("xy")
         screen = self.wait_for_echo(terminal, CHAR_PROMPT, "xy", LIGHT_MAGENTA)
         cells = screen.cells_from(screen.find_row(CHAR_PROMPT), len(CHAR_PROMPT), 2)
@@ -141,7 +147,7 @@ class LineInputTest(unittest.TestCase):
         if PLATFORM.wine:
             self.skipTest(WINE_TERMINAL_KEYS)
         terminal = self.start()
-        self.wait_for_row(terminal, LINE_PROMPT.rstrip())
+        self.wait_for_reading_prompt(terminal, LINE_PROMPT)
         Keys("abc", "<Left>", "<Left>").send(terminal)
         terminal.wait_for(lambda s: terminal.cursor()[0] == len(LINE_PROMPT) + 1, "cursor on b")
         # A key typed at once after Esc would make the two Alt with that key, as in any terminal.

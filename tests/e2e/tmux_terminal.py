@@ -114,6 +114,22 @@ class TmuxTerminal:
                 raise Timeout(f"no {what} within {timeout} s; screen:\n{screen}")
             time.sleep(0.05)
 
+    def wait_for_keys_read(self, timeout=30.0):
+        """Waits until the terminal no longer echoes keys itself, that is until the program in the
+        pane has taken the keyboard. Wine's console leaves the terminal's own line editing on
+        while no program reads, so a key typed between a prompt and the read behind it would be
+        echoed twice: once by the terminal, once by the program."""
+        tty = self._tmux("display-message", "-p", "-t", SESSION, "#{pane_tty}")
+        deadline = time.monotonic() + timeout
+        while True:
+            settings = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True,
+                                      text=True).stdout.split()
+            if "-echo" in settings:
+                return
+            if time.monotonic() > deadline:
+                raise Timeout(f"the terminal still echoes keys after {timeout} s:\n{self.screen()}")
+            time.sleep(0.02)
+
     def wait_for_prompt(self, timeout=30.0):
         """Waits until the cursor stands just after a prompt, that is the shell is reading."""
 
