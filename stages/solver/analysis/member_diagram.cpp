@@ -97,13 +97,16 @@ void AddRoots(double c2, double c1, double c0, double lo, double hi, Roots& out)
 } // namespace
 
 std::array<ActionRange, 3> MemberDiagram::Ranges() const {
+    return Ranges(AtI(), AtJ());
+}
+
+std::array<ActionRange, 3> MemberDiagram::Ranges(const Actions& atI, const Actions& atJ) const {
     const double L = properties_.length;
     const SpanLoad& q = load_;
     // Every place an extreme can fall, in turn: the ends, both sides of each point force, and
     // inside each stretch where the derivative of the action vanishes. The first place of a
     // value keeps it.
     std::array<ActionRange, 3> ranges;
-    const Actions atI = AtI();
     for (int kind = 0; kind < 3; ++kind) {
         ranges[kind].max = ranges[kind].min = {Component(atI, kind), 0.0};
     }
@@ -119,7 +122,7 @@ std::array<ActionRange, 3> MemberDiagram::Ranges() const {
             }
         }
     };
-    see(AtJ(), L);
+    see(atJ, L);
     for (std::size_t b = 1; b + 1 < breaks_.size(); ++b) {
         see(At(breaks_[b], false), breaks_[b]);
         see(At(breaks_[b], true), breaks_[b]);
@@ -132,7 +135,9 @@ std::array<ActionRange, 3> MemberDiagram::Ranges() const {
         AddRoots(0.0, (q.pxJ - q.pxI) / L, q.pxI, lo, hi, inside);
         AddRoots(0.0, (q.pyJ - q.pyI) / L, q.pyI, lo, hi, inside);
         // dM/dx = T: quadratic in the stretch.
-        const double tStart = At(lo, true).T - (q.pyI * lo + (q.pyJ - q.pyI) * lo * lo / (2.0 * L));
+        // At i, AtI() is At(0, true).
+        const double tLo = b == 0 ? atI.T : At(lo, true).T;
+        const double tStart = tLo - (q.pyI * lo + (q.pyJ - q.pyI) * lo * lo / (2.0 * L));
         AddRoots((q.pyJ - q.pyI) / (2.0 * L), q.pyI, tStart, lo, hi, inside);
         for (int k = 0; k < inside.count; ++k) {
             see(At(inside.x[k], true), inside.x[k]);

@@ -55,6 +55,8 @@ class MemberDiagram {
 
     // Largest and smallest value of N, T and M along the member and where they fall.
     std::array<ActionRange, 3> Ranges() const;
+    // The same, from AtI() and AtJ() already worked out by a caller that needs them as well.
+    std::array<ActionRange, 3> Ranges(const Actions& atI, const Actions& atJ) const;
 
     // Places inside the stretches between load breaks where N, T or M changes sign, in no
     // particular order.
