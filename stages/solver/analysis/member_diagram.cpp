@@ -9,14 +9,19 @@ namespace orv::solver {
 MemberDiagram::MemberDiagram(const MemberProperties& properties, SpanLoad load,
                              const Vector6& endForces)
     : properties_(properties), load_(std::move(load)), endForces_(endForces) {
-    breaks_.reserve(load_.points.size() + 2);
-    breaks_.push_back(0.0);
-    for (const PointForce& p : load_.points) {
-        breaks_.push_back(p.a);
+    const std::size_t most = load_.points.size() + 2;
+    if (most > fewBreaks_.size()) {
+        manyBreaks_.resize(most);
     }
-    breaks_.push_back(properties_.length);
-    std::sort(breaks_.begin(), breaks_.end());
-    breaks_.erase(std::unique(breaks_.begin(), breaks_.end()), breaks_.end());
+    double* const first = manyBreaks_.empty() ? fewBreaks_.data() : manyBreaks_.data();
+    double* last = first;
+    *last++ = 0.0;
+    for (const PointForce& p : load_.points) {
+        *last++ = p.a;
+    }
+    *last++ = properties_.length;
+    std::sort(first, last);
+    breakCount_ = static_cast<std::size_t>(std::unique(first, last) - first);
 }
 
 Actions MemberDiagram::At(double x, bool beyondPoints) const {
@@ -97,13 +102,17 @@ void AddRoots(double c2, double c1, double c0, double lo, double hi, Roots& out)
 } // namespace
 
 std::array<ActionRange, 3> MemberDiagram::Ranges() const {
+    return Ranges(AtI(), AtJ());
+}
+
+std::array<ActionRange, 3> MemberDiagram::Ranges(const Actions& atI, const Actions& atJ) const {
     const double L = properties_.length;
     const SpanLoad& q = load_;
     // Every place an extreme can fall, in turn: the ends, both sides of each point force, and
     // inside each stretch where the derivative of the action vanishes. The first place of a
     // value keeps it.
+    const std::span<const double> breaks = this->breaks();
     std::array<ActionRange, 3> ranges;
-    const Actions atI = AtI();
     for (int kind = 0; kind < 3; ++kind) {
         ranges[kind].max = ranges[kind].min = {Component(atI, kind), 0.0};
     }
@@ -119,20 +128,22 @@ std::array<ActionRange, 3> MemberDiagram::Ranges() const {
             }
         }
     };
-    see(AtJ(), L);
-    for (std::size_t b = 1; b + 1 < breaks_.size(); ++b) {
-        see(At(breaks_[b], false), breaks_[b]);
-        see(At(breaks_[b], true), breaks_[b]);
+    see(atJ, L);
+    for (std::size_t b = 1; b + 1 < breaks.size(); ++b) {
+        see(At(breaks[b], false), breaks[b]);
+        see(At(breaks[b], true), breaks[b]);
     }
-    for (std::size_t b = 0; b + 1 < breaks_.size(); ++b) {
-        const double lo = breaks_[b];
-        const double hi = breaks_[b + 1];
+    for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
+        const double lo = breaks[b];
+        const double hi = breaks[b + 1];
         Roots inside;
         // dN/dx = -px and dT/dx = py: linear.
         AddRoots(0.0, (q.pxJ - q.pxI) / L, q.pxI, lo, hi, inside);
         AddRoots(0.0, (q.pyJ - q.pyI) / L, q.pyI, lo, hi, inside);
         // dM/dx = T: quadratic in the stretch.
-        const double tStart = At(lo, true).T - (q.pyI * lo + (q.pyJ - q.pyI) * lo * lo / (2.0 * L));
+        // At i, AtI() is At(0, true).
+        const double tLo = b == 0 ? atI.T : At(lo, true).T;
+        const double tStart = tLo - (q.pyI * lo + (q.pyJ - q.pyI) * lo * lo / (2.0 * L));
         AddRoots((q.pyJ - q.pyI) / (2.0 * L), q.pyI, tStart, lo, hi, inside);
         for (int k = 0; k < inside.count; ++k) {
             see(At(inside.x[k], true), inside.x[k]);
@@ -196,9 +207,10 @@ std::vector<double> MemberDiagram::SignChanges() const {
     const SpanLoad& q = load_;
     const double dpx = q.pxJ - q.pxI;
     const double dpy = q.pyJ - q.pyI;
+    const std::span<const double> breaks = this->breaks();
     std::vector<double> changes;
-    for (std::size_t b = 0; b + 1 < breaks_.size(); ++b) {
-        const double lo = breaks_[b];
+    for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
+        const double lo = breaks[b];
         // The actions of At() in this stretch, the point forces up to lo included.
         Cubic n{-endForces_(0), -q.pxI, -dpx / (2.0 * L), 0.0};
         Cubic t{endForces_(1), q.pyI, dpy / (2.0 * L), 0.0};
@@ -212,7 +224,7 @@ std::vector<double> MemberDiagram::SignChanges() const {
             }
         }
         for (const Cubic& action : {n, t, m}) {
-            AddSignChanges(action, lo, breaks_[b + 1], changes);
+            AddSignChanges(action, lo, breaks[b + 1], changes);
         }
     }
     return changes;
@@ -227,9 +239,10 @@ SectionDisplacement MemberDiagram::DisplacementAt(double x, const Vector6& membe
     double intT = 0.0;
     double intM = 0.0;
     double intMoment = 0.0; // integral of (x - s) M(s)
-    for (std::size_t b = 0; b + 1 < breaks_.size() && breaks_[b] < x; ++b) {
-        const double lo = breaks_[b];
-        const double hi = std::min(breaks_[b + 1], x);
+    const std::span<const double> breaks = this->breaks();
+    for (std::size_t b = 0; b + 1 < breaks.size() && breaks[b] < x; ++b) {
+        const double lo = breaks[b];
+        const double hi = std::min(breaks[b + 1], x);
         const double half = (hi - lo) / 2.0;
         for (int g = 0; g < 3; ++g) {
             const double s = lo + half * (1.0 + kNodes[g]);

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "solver/analysis/timoshenko_member.h"
@@ -55,6 +57,8 @@ class MemberDiagram {
 
     // Largest and smallest value of N, T and M along the member and where they fall.
     std::array<ActionRange, 3> Ranges() const;
+    // The same, from AtI() and AtJ() already worked out by a caller that needs them as well.
+    std::array<ActionRange, 3> Ranges(const Actions& atI, const Actions& atJ) const;
 
     // Places inside the stretches between load breaks where N, T or M changes sign, in no
     // particular order.
@@ -65,13 +69,18 @@ class MemberDiagram {
     SectionDisplacement DisplacementAt(double x, const Vector6& memberEnds) const;
 
     // Distances from i where the load changes: 0, the point forces and couples, the length.
-    const std::vector<double>& breaks() const { return breaks_; }
+    std::span<const double> breaks() const {
+        return {manyBreaks_.empty() ? fewBreaks_.data() : manyBreaks_.data(), breakCount_};
+    }
 
   private:
     MemberProperties properties_;
     SpanLoad load_;
     Vector6 endForces_;
-    std::vector<double> breaks_;
+    // A member carries a couple of point loads at most as a rule: its breaks then need no heap.
+    std::array<double, 4> fewBreaks_;
+    std::vector<double> manyBreaks_;
+    std::size_t breakCount_ = 0;
 };
 
 } // namespace orv::solver

@@ -46,7 +46,7 @@ std::vector<StateTable> Tabulate(const Analysis& analysis, const Progress& progr
             MemberRow& row = t.members.emplace_back();
             row.atI = diagram.AtI();
             row.atJ = diagram.AtJ();
-            row.ranges = diagram.Ranges();
+            row.ranges = diagram.Ranges(row.atI, row.atJ);
             SeeActions(t, row.atI);
             SeeActions(t, row.atJ);
             for (int kind = 0; kind < 3; ++kind) {

@@ -66,6 +66,25 @@ INSTANTIATE_TEST_SUITE_P(Hinges, MemberTest,
                          ::testing::Values(HingeCase{false, false}, HingeCase{true, false},
                                            HingeCase{false, true}, HingeCase{true, true}));
 
+// Point loads listed in any order, some at one place: the breaks are the ends and each place
+// once, in order, for a load with few points and for one with many.
+TEST(MemberTest, BreaksAreTheLoadPlacesOnceInOrder) {
+    const MemberProperties p{3.2, kEA, kEI, 1.0 / kGAs, false, false};
+    SpanLoad few;
+    few.points = {{2.6, 1.0, 0.0, 0.0}, {0.8, 0.0, 1.0, 0.0}};
+    SpanLoad many;
+    many.points = {{2.6, 1.0, 0.0, 0.0}, {0.8, 0.0, 1.0, 0.0}, {1.5, 0.0, 2.0, 0.0},
+                   {0.8, 1.0, 0.0, 0.0}, {3.2, 0.0, 0.0, 1.0}, {0.4, 0.0, 0.0, -1.0}};
+    const MemberDiagram fewDiagram(p, few, Vector6::Zero());
+    const MemberDiagram manyDiagram(p, many, Vector6::Zero());
+    const auto fewBreaks = fewDiagram.breaks();
+    const auto manyBreaks = manyDiagram.breaks();
+    EXPECT_EQ(std::vector<double>(fewBreaks.begin(), fewBreaks.end()),
+              (std::vector<double>{0.0, 0.8, 2.6, 3.2}));
+    EXPECT_EQ(std::vector<double>(manyBreaks.begin(), manyBreaks.end()),
+              (std::vector<double>{0.0, 0.4, 0.8, 1.5, 2.6, 3.2}));
+}
+
 TEST(MemberTest, StiffnessIsSymmetricAndRigidMotionsAreFree) {
     const MemberProperties p{2.5, kEA, kEI, 1.0 / kGAs, false, true};
     const TimoshenkoMember member(p);
