@@ -1,7 +1,6 @@
 #include "preproc/reports.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "model/load_words.h"
 #include "model/number_text.h"
 #include "model/seismic_words.h"
+#include "model/whole_number_text.h"
 
 namespace orv::preproc {
 namespace {
@@ -32,8 +32,8 @@ class Table {
         return *this;
     }
     Table& Int(long long value) {
-        char text[24];
-        const char* const end = std::to_chars(text, text + sizeof text, value).ptr;
+        char text[kWholeNumberRoom];
+        const char* const end = PutWholeNumber(text, value);
         return Cell({text, static_cast<std::size_t>(end - text)}, kIdWidth);
     }
     Table& Number(double value) {
