@@ -227,6 +227,12 @@ class RowReader {
     template <typename Value, std::size_t count>
     Value OneOf(std::size_t column, const std::array<Value, count>& values) {
         const std::string_view text = Cell(column);
+        // Words mostly come as they are written: those are found at one comparison each.
+        for (const Value value : values) {
+            if (text == LoadWord(value)) {
+                return value;
+            }
+        }
         for (const Value value : values) {
             if (SameWord(text, LoadWord(value))) {
                 return value;
