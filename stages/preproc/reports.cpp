@@ -1,6 +1,8 @@
 #include "preproc/reports.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +34,12 @@ class Table {
         return *this;
     }
     Table& Int(long long value) {
-        char text[kWholeNumberRoom];
-        const char* const end = PutWholeNumber(text, value);
-        return Cell({text, static_cast<std::size_t>(end - text)}, kIdWidth);
+        NumberText text{};
+        return NumberCell(text, PutWholeNumber(text.data(), value), kIdWidth);
     }
     Table& Number(double value) {
-        char text[kNumberTextRoom];
-        const char* const end = PutNumber(text, value);
-        return Cell({text, static_cast<std::size_t>(end - text)}, kNumberWidth);
+        NumberText text{};
+        return NumberCell(text, PutNumber(text.data(), value), kNumberWidth);
     }
     Table& Flag(bool value) { return Cell(value ? "1" : "0", kFlagWidth); }
     // Quoted, its line ends as blanks.
@@ -63,6 +63,31 @@ class Table {
     static constexpr std::size_t kFlagWidth = 12;
 
   private:
+    // Room for the text of any number, a whole one or not.
+    static constexpr std::size_t kNumberTextSize = 32;
+    static_assert(kNumberTextSize >= kWholeNumberRoom && kNumberTextSize >= kNumberTextRoom);
+    // The blanks before a number never run past those copied.
+    static_assert(kIdWidth <= kNumberTextSize && kNumberWidth <= kNumberTextSize);
+    using NumberText = std::array<char, kNumberTextSize>;
+    static constexpr NumberText kBlanks = [] {
+        NumberText blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
+
+    // A number's cell: the blanks and the whole buffer each copied at their fixed size, which
+    // takes no call as copies of the text's own length would, the buffer's tail then written
+    // over by what follows.
+    Table& NumberCell(const NumberText& text, const char* end, std::size_t width) {
+        const auto length = static_cast<std::size_t>(end - text.data());
+        const std::size_t pad = length < width ? width - length : 0;
+        char* const at = row_.Room(kBlanks.size() + text.size());
+        std::memcpy(at, kBlanks.data(), kBlanks.size());
+        std::memcpy(at + pad, text.data(), text.size());
+        row_.Advance(at + pad + length);
+        return *this;
+    }
+
     RowBuffer row_;
 };
 
