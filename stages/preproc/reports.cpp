@@ -27,8 +27,7 @@ class Table {
 
     Table& Cell(std::string_view text, std::size_t width) {
         if (text.size() < width) {
-            const std::size_t pad = width - text.size();
-            row_.Advance(std::fill_n(row_.Room(pad), pad, ' '));
+            row_.Advance(PutBlanks(width - text.size()));
         }
         row_.Append(text);
         return *this;
@@ -75,9 +74,20 @@ class Table {
         return blanks;
     }();
 
-    // A number's cell: the blanks and the whole buffer each copied at their fixed size, which
-    // takes no call as copies of the text's own length would, the buffer's tail then written
-    // over by what follows.
+    // `count` blanks at the row's end, returning their end: as many as kBlanks holds in one copy of
+    // its fixed size, with no call.
+    char* PutBlanks(std::size_t count) {
+        if (count > kBlanks.size()) {
+            return std::fill_n(row_.Room(count), count, ' ');
+        }
+        char* const at = row_.Room(kBlanks.size());
+        std::memcpy(at, kBlanks.data(), kBlanks.size());
+        return at + count;
+    }
+
+    // A number's cell: the blanks and the whole buffer each copied at their fixed size in one
+    // room, which takes no call as copies of the text's own length would, the buffer's tail
+    // then written over by what follows.
     Table& NumberCell(const NumberText& text, const char* end, std::size_t width) {
         const auto length = static_cast<std::size_t>(end - text.data());
         const std::size_t pad = length < width ? width - length : 0;
