@@ -610,7 +610,7 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
     CheckStabilityRequests(model, places, faults);
     CheckNodePlaces(model, places, warnings);
     CheckModuliAgainstLoads(model, places, nodes, members, warnings);
-    CheckSeismicInput(model, places, faults);
+    CheckSeismicInput(model, places, nodes, faults);
     if (!model.members.empty()) {
         CheckSupports(model, places, nodes, faults, warnings);
     }
