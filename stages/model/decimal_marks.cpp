@@ -46,16 +46,24 @@ bool DecimalMarks::Uses::Before(const Uses& other) const {
 
 std::optional<double> DecimalMarks::Read(std::string_view text, int row, int column,
                                          std::string_view label) {
-    const std::size_t comma = text.find(',');
-    const bool point = text.find('.') != std::string_view::npos;
-    if (comma == std::string_view::npos) {
+    // Both marks counted in one pass: a number's text is short, and a search per mark is a call.
+    std::size_t commas = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == ',') {
+            ++commas;
+        } else if (c == '.') {
+            point = true;
+        }
+    }
+    if (commas == 0) {
         const std::optional<double> value = ParseNumber(text);
         if (value && point) {
             points_.Note(text, *value, row, column, label);
         }
         return value;
     }
-    if (point || text.find(',', comma + 1) != std::string_view::npos) {
+    if (point || commas > 1) {
         return std::nullopt;
     }
     const std::optional<double> value = ParseNumber(WithMark(std::string(text), ',', '.'));

@@ -15,6 +15,7 @@
 #include "model/load_words.h"
 #include "model/number_text.h"
 #include "model/seismic_words.h"
+#include "model/whole_number_text.h"
 
 namespace orv::model {
 namespace {
@@ -38,9 +39,7 @@ class Writer {
         return *this;
     }
     Writer& Int(long long value) {
-        constexpr std::size_t kIntRoom = 24; // the longest long long and its sign take 20
-        char* const at = Next(kIntRoom);
-        row_.Advance(std::to_chars(at, at + kIntRoom, value).ptr);
+        row_.Advance(PutWholeNumber(Next(kWholeNumberRoom), value));
         return *this;
     }
     Writer& Number(double value) {

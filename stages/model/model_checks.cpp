@@ -159,10 +159,9 @@ void CheckNodePlaces(const Model& model, const SourcePlaces& places, FaultList& 
 // span bends by more than its length, or its own weight strains it absurdly much or little.
 // Only a guess, since units are the user's own.
 void CheckModuliAgainstLoads(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
-                             FaultList& warnings) {
+                             const IdIndex& members, FaultList& warnings) {
     const IdIndex materials = IndexItems(model.materials, [](const Material& m) { return m.id; });
     const IdIndex sections = IndexItems(model.sections, [](const Section& s) { return s.id; });
-    const IdIndex members = IndexItems(model.members, [](const Member& m) { return m.id; });
     // For each material: the largest bending of a loaded member over its length (as q L^3 / E I,
     // or P L^2 / E I), the largest and smallest strain of self weight (gamma L / E).
     struct Measures {
@@ -349,8 +348,7 @@ void CheckNodeItems(const Model& model, const SourcePlaces& places, const IdInde
 }
 
 void CheckMemberLoads(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
-                      FaultList& faults) {
-    const IdIndex members = IndexItems(model.members, [](const Member& m) { return m.id; });
+                      const IdIndex& members, FaultList& faults) {
     for (std::size_t k = 0; k < model.memberLoads.size(); ++k) {
         const MemberLoad& load = model.memberLoads[k];
         if (!Refers(members, load.member, places.members, places.memberLoads, k, "asta",
@@ -418,8 +416,8 @@ void CheckLoadCases(const Model& model, const SourcePlaces& places, FaultList& f
 
 // A thermal load needs the expansion of its member's material and, for a difference between the
 // faces, the depth of its section.
-void CheckThermalLoads(const Model& model, const SourcePlaces& places, FaultList& faults) {
-    const IdIndex members = IndexItems(model.members, [](const Member& m) { return m.id; });
+void CheckThermalLoads(const Model& model, const SourcePlaces& places, const IdIndex& members,
+                       FaultList& faults) {
     const IdIndex materials = IndexItems(model.materials, [](const Material& m) { return m.id; });
     const IdIndex sections = IndexItems(model.sections, [](const Section& s) { return s.id; });
     const SectionPlaces& p = places.thermalLoads;
@@ -597,21 +595,22 @@ void CheckModel(const Model& model, const SourcePlaces& places, FaultList& fault
                 FaultList& warnings) {
     const IdIndex nodes = IndexOf(
         model.nodes, places.nodes, "id", [](const Node& n) { return n.id; }, "nodo", faults);
-    IndexOf(
+    // Built once: the checks of loads look up the members of each.
+    const IdIndex members = IndexOf(
         model.members, places.members, "id", [](const Member& m) { return m.id; }, "asta", faults);
     if (places.members.row != 0 && model.members.empty()) {
         faults.Add(places.members.row, 0, "la sezione ASTE non ha aste");
     }
     CheckMembers(model, places, nodes, faults, warnings);
     CheckNodeItems(model, places, nodes, faults);
-    CheckMemberLoads(model, places, nodes, faults);
+    CheckMemberLoads(model, places, nodes, members, faults);
     CheckLoadCases(model, places, faults, warnings);
     CheckDesignCombinations(model, places, faults);
-    CheckThermalLoads(model, places, faults);
+    CheckThermalLoads(model, places, members, faults);
     CheckStabilityRequests(model, places, faults);
     CheckNodePlaces(model, places, warnings);
-    CheckModuliAgainstLoads(model, places, nodes, warnings);
-    CheckSeismicInput(model, places, faults);
+    CheckModuliAgainstLoads(model, places, nodes, members, warnings);
+    CheckSeismicInput(model, places, nodes, faults);
     if (!model.members.empty()) {
         CheckSupports(model, places, nodes, faults, warnings);
     }

@@ -30,8 +30,8 @@ void CheckMassCases(const Model& model, const SourcePlaces& places, FaultList& f
     }
 }
 
-void CheckNodalMasses(const Model& model, const SourcePlaces& places, FaultList& faults) {
-    const IdIndex nodes = IndexItems(model.nodes, [](const Node& n) { return n.id; });
+void CheckNodalMasses(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
+                      FaultList& faults) {
     for (std::size_t k = 0; k < model.nodalMasses.size(); ++k) {
         const int node = model.nodalMasses[k].node;
         if (nodes.Contains(node)) {
@@ -87,9 +87,10 @@ void CheckSpectra(const Model& model, const SourcePlaces& places, FaultList& fau
 
 } // namespace
 
-void CheckSeismicInput(const Model& model, const SourcePlaces& places, FaultList& faults) {
+void CheckSeismicInput(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
+                       FaultList& faults) {
     CheckMassCases(model, places, faults);
-    CheckNodalMasses(model, places, faults);
+    CheckNodalMasses(model, places, nodes, faults);
     CheckSpectra(model, places, faults);
 }
 

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "model/faults.h"
+#include "model/id_index.h"
 #include "model/model.h"
 #include "model/spreadsheet_reader.h"
 
 namespace orv::model {
 
-void CheckSeismicInput(const Model& model, const SourcePlaces& places, FaultList& faults);
+// `nodes`: the index of the model's nodes.
+void CheckSeismicInput(const Model& model, const SourcePlaces& places, const IdIndex& nodes,
+                       FaultList& faults);
 
 } // namespace orv::model

@@ -227,6 +227,12 @@ class RowReader {
     template <typename Value, std::size_t count>
     Value OneOf(std::size_t column, const std::array<Value, count>& values) {
         const std::string_view text = Cell(column);
+        // Words mostly come as they are written: those are found at one comparison each.
+        for (const Value value : values) {
+            if (text == LoadWord(value)) {
+                return value;
+            }
+        }
         for (const Value value : values) {
             if (SameWord(text, LoadWord(value))) {
                 return value;
@@ -875,6 +881,7 @@ class SectionReader {
     void Header(const CsvRow& row) {
         headerRead_ = true;
         cellOfColumn_.assign(layout_->columns.size(), -1);
+        cellInColumns_.assign(row.cells.size(), false);
         SectionPlaces& places = read_.places.*layout_->places;
         bool complete = true;
         for (std::size_t cell = 0; cell < row.cells.size(); ++cell) {
@@ -901,6 +908,7 @@ class SectionReader {
                 complete = false;
             } else {
                 cellOfColumn_[k] = static_cast<int>(cell);
+                cellInColumns_[cell] = true;
                 places.columns.emplace_back(name, column);
             }
         }
@@ -960,8 +968,7 @@ class SectionReader {
     void Data(const CsvRow& row) {
         for (std::size_t cell = 0; cell < row.cells.size(); ++cell) {
             if (!row.cells[cell].empty() &&
-                std::find(cellOfColumn_.begin(), cellOfColumn_.end(), static_cast<int>(cell)) ==
-                    cellOfColumn_.end()) {
+                (cell >= cellInColumns_.size() || !cellInColumns_[cell])) {
                 faults_.Add(row.line, static_cast<int>(cell) + 1,
                             "cella fuori dalle colonne della sezione " +
                                 std::string(layout_->name) + ": \"" + Shown(row.cells[cell]) +
@@ -996,6 +1003,9 @@ class SectionReader {
     bool headerRead_ = false;
     bool skipping_ = false;
     std::vector<int> cellOfColumn_;
+    // By the cell's place in a row, whether the header gave it a column: asked of every cell
+    // of every data row.
+    std::vector<bool> cellInColumns_;
 };
 
 } // namespace

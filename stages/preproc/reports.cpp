@@ -1,7 +1,8 @@
 #include "preproc/reports.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/load_words.h"
 #include "model/number_text.h"
 #include "model/seismic_words.h"
+#include "model/whole_number_text.h"
 
 namespace orv::preproc {
 namespace {
@@ -25,21 +27,18 @@ class Table {
 
     Table& Cell(std::string_view text, std::size_t width) {
         if (text.size() < width) {
-            const std::size_t pad = width - text.size();
-            row_.Advance(std::fill_n(row_.Room(pad), pad, ' '));
+            row_.Advance(PutBlanks(width - text.size()));
         }
         row_.Append(text);
         return *this;
     }
     Table& Int(long long value) {
-        char text[24];
-        const char* const end = std::to_chars(text, text + sizeof text, value).ptr;
-        return Cell({text, static_cast<std::size_t>(end - text)}, kIdWidth);
+        NumberText text{};
+        return NumberCell(text, PutWholeNumber(text.data(), value), kIdWidth);
     }
     Table& Number(double value) {
-        char text[kNumberTextRoom];
-        const char* const end = PutNumber(text, value);
-        return Cell({text, static_cast<std::size_t>(end - text)}, kNumberWidth);
+        NumberText text{};
+        return NumberCell(text, PutNumber(text.data(), value), kNumberWidth);
     }
     Table& Flag(bool value) { return Cell(value ? "1" : "0", kFlagWidth); }
     // Quoted, its line ends as blanks.
@@ -63,6 +62,42 @@ class Table {
     static constexpr std::size_t kFlagWidth = 12;
 
   private:
+    // Room for the text of any number, a whole one or not.
+    static constexpr std::size_t kNumberTextSize = 32;
+    static_assert(kNumberTextSize >= kWholeNumberRoom && kNumberTextSize >= kNumberTextRoom);
+    // The blanks before a number never run past those copied.
+    static_assert(kIdWidth <= kNumberTextSize && kNumberWidth <= kNumberTextSize);
+    using NumberText = std::array<char, kNumberTextSize>;
+    static constexpr NumberText kBlanks = [] {
+        NumberText blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
+
+    // `count` blanks at the row's end, returning their end: as many as kBlanks holds in one copy of
+    // its fixed size, with no call.
+    char* PutBlanks(std::size_t count) {
+        if (count > kBlanks.size()) {
+            return std::fill_n(row_.Room(count), count, ' ');
+        }
+        char* const at = row_.Room(kBlanks.size());
+        std::memcpy(at, kBlanks.data(), kBlanks.size());
+        return at + count;
+    }
+
+    // A number's cell: the blanks and the whole buffer each copied at their fixed size in one
+    // room, which takes no call as copies of the text's own length would, the buffer's tail
+    // then written over by what follows.
+    Table& NumberCell(const NumberText& text, const char* end, std::size_t width) {
+        const auto length = static_cast<std::size_t>(end - text.data());
+        const std::size_t pad = length < width ? width - length : 0;
+        char* const at = row_.Room(kBlanks.size() + text.size());
+        std::memcpy(at, kBlanks.data(), kBlanks.size());
+        std::memcpy(at + pad, text.data(), text.size());
+        row_.Advance(at + pad + length);
+        return *this;
+    }
+
     RowBuffer row_;
 };
 
