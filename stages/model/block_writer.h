@@ -91,6 +91,14 @@ class RowBuffer {
         Flush();
         out_.Done();
     }
+    // The row is complete, but kept with the next ones while `room` is free after it: one
+    // append for several short rows. Only for writers whose rows are all of their text, and
+    // which End the last.
+    void EndKeeping(std::size_t room) {
+        if (used_ + room > kRoom) {
+            End();
+        }
+    }
 
   private:
     BlockWriter& out_;

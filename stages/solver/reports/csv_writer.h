@@ -22,6 +22,7 @@ class CsvWriter {
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
         : out_(out), row_(out_), separator_(dialect.separator), mark_(dialect.decimalMark),
           quoteNumbers_(Special(mark_)) {}
+    ~CsvWriter() { row_.End(); }
 
     CsvWriter& Text(std::string_view text) {
         row_.Advance(StartCell(0));
@@ -60,7 +61,7 @@ class CsvWriter {
     }
     void End() {
         row_.Append("\r\n");
-        row_.End();
+        row_.EndKeeping(kKeptRowsRoom);
         first_ = true;
     }
     // A row of texts.
@@ -73,6 +74,8 @@ class CsvWriter {
 
   private:
     static constexpr std::size_t kIdRoom = 12;
+    // Rows are kept in the row's buffer until less than this is free, about a long row.
+    static constexpr std::size_t kKeptRowsRoom = 256;
 
     // Room for a cell of `size` characters after its separator, which is written there (and
     // kept once the row advances past it) unless the cell is the row's first; returns where the
