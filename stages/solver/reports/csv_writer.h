@@ -61,7 +61,7 @@ class CsvWriter {
     }
     void End() {
         row_.Append("\r\n");
-        row_.EndKeeping(kKeptRowsRoom);
+        row_.EndKeeping();
         first_ = true;
     }
     // A row of texts.
@@ -74,8 +74,6 @@ class CsvWriter {
 
   private:
     static constexpr std::size_t kIdRoom = 12;
-    // Rows are kept in the row's buffer until less than this is free, about a long row.
-    static constexpr std::size_t kKeptRowsRoom = 256;
 
     // Room for a cell of `size` characters after its separator, which is written there (and
     // kept once the row advances past it) unless the cell is the row's first; returns where the
