@@ -52,6 +52,8 @@ class RowBuffer {
     // Room for the longest piece a writer asks for at once (two coordinates of a drawing, which
     // can run to hundreds of digits each) and for rows of many cells.
     static constexpr std::size_t kRoom = 1024;
+    // About the longest row of a table, with the slack its cells ask for.
+    static constexpr std::size_t kKeptRowsRoom = 256;
 
     explicit RowBuffer(BlockWriter& out) : out_(out) {}
     RowBuffer(const RowBuffer&) = delete;
@@ -90,6 +92,14 @@ class RowBuffer {
     void End() {
         Flush();
         out_.Done();
+    }
+    // The row is complete, but kept with the next ones while a long row's room is free after
+    // it: one append for several rows. Only for writers whose rows are all of their text while
+    // they keep them, and which End the last.
+    void EndKeeping() {
+        if (used_ + kKeptRowsRoom > kRoom) {
+            End();
+        }
     }
 
   private:

@@ -22,6 +22,7 @@ class CsvWriter {
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
         : out_(out), row_(out_), separator_(dialect.separator), mark_(dialect.decimalMark),
           quoteNumbers_(Special(mark_)) {}
+    ~CsvWriter() { row_.End(); }
 
     CsvWriter& Text(std::string_view text) {
         row_.Advance(StartCell(0));
@@ -60,7 +61,7 @@ class CsvWriter {
     }
     void End() {
         row_.Append("\r\n");
-        row_.End();
+        row_.EndKeeping();
         first_ = true;
     }
     // A row of texts.

@@ -34,9 +34,12 @@ void Flag(std::string& line, bool set) {
 void WriteStructure(const Model& m, const Frame& f, const UnitNames& u, model::BlockWriter& out) {
     std::string& line = out.text();
     Table(out, "NODI", UnitNote(u, {{"x, y", Quantity::kLength}}), {"x", "y"});
-    TextRow row(out);
-    for (const model::Node& n : m.nodes) {
-        row.Id(n.id).Distance(n.x).Distance(n.y).End();
+    // Each large table's rows kept and appended several at once, by a TextRow of its own.
+    {
+        TextRow row(out);
+        for (const model::Node& n : m.nodes) {
+            row.Id(n.id).Distance(n.x).Distance(n.y).EndKeeping();
+        }
     }
     // alfa and h only where the model gives them, for its temperatures.
     const bool alfa = std::any_of(m.materials.begin(), m.materials.end(),
@@ -89,14 +92,17 @@ void WriteStructure(const Model& m, const Frame& f, const UnitNames& u, model::B
     Table(out, "ASTE (cerniera: 1 se l'estremo non trasmette momento)",
           UnitNote(u, {{"lunghezza", Quantity::kLength}}),
           {"nodo i", "nodo j", "materiale", "sezione", "cerniera i", "cerniera j", "lunghezza"});
-    for (std::size_t k = 0; k < m.members.size(); ++k) {
-        const model::Member& a = m.members[k];
-        row.Id(a.id);
-        for (const int id : {a.nodeI, a.nodeJ, a.material, a.section}) {
-            row.Cell(std::to_string(id));
+    {
+        TextRow row(out);
+        for (std::size_t k = 0; k < m.members.size(); ++k) {
+            const model::Member& a = m.members[k];
+            row.Id(a.id);
+            for (const int id : {a.nodeI, a.nodeJ, a.material, a.section}) {
+                row.Cell(std::to_string(id));
+            }
+            row.Cell(FlagText(a.hingeI)).Cell(FlagText(a.hingeJ));
+            row.Distance(f.members[k].properties.length).EndKeeping();
         }
-        row.Cell(FlagText(a.hingeI)).Cell(FlagText(a.hingeJ));
-        row.Distance(f.members[k].properties.length).End();
     }
     if (!m.restraints.empty()) {
         Table(out, "VINCOLI (1: componente bloccata)", "", {"ux", "uy", "rz"});

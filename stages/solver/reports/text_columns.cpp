@@ -171,4 +171,9 @@ void TextRow::End() {
     row_.End();
 }
 
+void TextRow::EndKeeping() {
+    row_.Append("\n");
+    row_.EndKeeping();
+}
+
 } // namespace orv::solver

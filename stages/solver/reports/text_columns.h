@@ -32,6 +32,7 @@ void Id(std::string& out, int id);
 class TextRow {
   public:
     explicit TextRow(model::BlockWriter& out) : row_(out) {}
+    ~TextRow() { row_.End(); }
 
     TextRow& Cell(std::string_view text);
     TextRow& Number(double value, const NoiseFloor& floor, const FixedFormat& format);
@@ -39,6 +40,9 @@ class TextRow {
     TextRow& Id(int id);
     // The line's end; the next cell starts a new row.
     void End();
+    // The same, the row kept with the next ones, for tables whose rows are all that is written
+    // while the TextRow lasts.
+    void EndKeeping();
 
   private:
     // Number's cells where the row is full or the value needs more than its fixed form.

@@ -74,7 +74,7 @@ struct StateWriter {
             } else {
                 row.Number(u[kRz], t.rotation, formats.rotation);
             }
-            row.End();
+            row.EndKeeping();
         }
     }
 
@@ -90,7 +90,7 @@ struct StateWriter {
                     .Number(r[kUx], t.force, formats.force)
                     .Number(r[kUy], t.force, formats.force)
                     .Number(r[kRz], t.moment, formats.moment)
-                    .End();
+                    .EndKeeping();
             }
         }
     }
@@ -109,7 +109,7 @@ struct StateWriter {
                 .Number(row.atJ.N, t.force, formats.force)
                 .Number(row.atJ.T, t.force, formats.force)
                 .Number(row.atJ.M, t.moment, formats.moment)
-                .End();
+                .EndKeeping();
         }
     }
 
@@ -131,7 +131,7 @@ struct StateWriter {
                     .Number(row.ranges[kind].min.value, floor, format)
                     .Distance(row.ranges[kind].min.x);
             }
-            line.End();
+            line.EndKeeping();
         }
     }
 

@@ -73,5 +73,28 @@ TEST(TextColumns, IdsHaveTwoSpacesThenEight) {
     }
 }
 
+// Rows kept in the row buffer reach the text in their order, the last of them when the TextRow
+// goes, before what is written next.
+TEST(TextColumns, KeptRowsComeInOrderTheLastWhenTheRowGoes) {
+    std::ostringstream stream;
+    std::string expected = "title\n";
+    {
+        model::BlockWriter out(stream);
+        out << "title\n";
+        {
+            TextRow row(out);
+            for (int id = 0; id < 500; ++id) {
+                row.Id(id).Distance(0.5 * id).EndKeeping();
+                Id(expected, id);
+                Distance(expected, 0.5 * id);
+                expected += '\n';
+            }
+        }
+        out << "end\n";
+    }
+    expected += "end\n";
+    EXPECT_EQ(stream.str(), expected);
+}
+
 } // namespace
 } // namespace orv::solver
