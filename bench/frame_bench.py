@@ -128,6 +128,36 @@ had made them larger (24 MB for 40x100: risultati.txt 11.7, risultati.csv 6.7, f
   arrows of the drawings are gathered and appended once. Formatting is still about a quarter of
   the solver's time (some 10 ns a number, the chain of a scaling, a truncation and a rounding
   test); the 50 ms goal stays out of reach without changing what the reports hold.
+
+Both stages once more, every output byte for byte as before on Linux and under Wine, on a 15-core
+machine about 1.7 times slower per instruction than the one above (the same 707 M instructions
+of the solver took 0.104 s of user time here); processor times from perf stat over 30 runs, the
+machine nearly idle, and callgrind's instruction counts, which do not depend on the machine:
+
+  before:  40x100 preproc 21.2 ms, 180.0 M instructions; solutore 76.9 ms (67.1 user, 11.2
+           system), 707.3 M; 0.097 s together (medians of 30 runs taking turns with the code
+           after). 1000x100 preproc 0.44 s, solutore 2.71 s (3.15 s together), 463 MiB.
+  after:   40x100 preproc 12.2 ms, 103.5 M; solutore 62.9 ms (53.3 user, 12.3 system), 561.8 M;
+           0.075 s together. 1000x100 preproc 0.27 s, solutore 2.27 s (2.55 s together),
+           459 MiB.
+  The preprocessor's reader views its cells in place and finds their ends through a table of
+  bytes, counts a section's rows in one pass, reads plain decimals and whole numbers without
+  std::from_chars, and builds its messages only for a fault; the reports write their common
+  cells with no call, keep a few recent texts of values that repeat (the distances along the
+  members, the drawings' coordinates), and append finished rows together; the solver reads
+  input.dat with fewer steps a character, builds each member's element once for every case,
+  assembles through one pass down each member's rows, and gives Eigen's minimum degree the
+  node graph without forming A^T + A again.
+  Where the 62.9 ms of the solver go, fastest of 10 runs: the analysis 27.9 ms (assembly 2.9,
+  ordering and symbolic analysis 6.2, factorisation 10.9, solution 4.4, member actions 3.1),
+  whose 277 M instructions are the factorisation's 58.8 M multiply-adds on blocks mostly three
+  columns wide, done at the speed of this processor's SSE2 products and in an order that fixes
+  the printed digits; the kernel's writing of the 24 MB of reports, which takes 9 ms here for
+  any program writing as much into new files; fresh memory, about 5 ms; the rest reading,
+  tables and formatting (219 M instructions of reports for 1.3 million numbers). The goal of
+  50 ms for both stages is below what the analysis and the writing alone cost on this machine;
+  it would take reports that hold less at this size, or factorisation products whose order of
+  additions differs from today's, and so other last digits.
 """
 
 import argparse
