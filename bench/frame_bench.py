@@ -148,13 +148,14 @@ machine nearly idle, and callgrind's instruction counts, which do not depend on 
   input.dat with fewer steps a character, builds each member's element once for every case,
   assembles through one pass down each member's rows, and gives Eigen's minimum degree the
   node graph without forming A^T + A again.
-  Where the 62.9 ms of the solver go, fastest of 10 runs: the analysis 27.9 ms (assembly 2.9,
-  ordering and symbolic analysis 6.2, factorisation 10.9, solution 4.4, member actions 3.1),
+  Where the 62.9 ms of the solver go, fastest of 10 runs: the analysis 25.6 ms (assembly 2.5,
+  ordering and symbolic analysis 5.5, factorisation 10.6, solution 4.5, member actions 2.5),
   whose 277 M instructions are the factorisation's 58.8 M multiply-adds on blocks mostly three
   columns wide, done at the speed of this processor's SSE2 products and in an order that fixes
   the printed digits; the kernel's writing of the 24 MB of reports, which takes 9 ms here for
   any program writing as much into new files; fresh memory, about 5 ms; the rest reading,
-  tables and formatting (219 M instructions of reports for 1.3 million numbers). The goal of
+  tables and formatting (219 M instructions of reports for 1.3 million numbers; writing them,
+  the kernel's part included, 26.9 ms). The goal of
   50 ms for both stages is below what the analysis and the writing alone cost on this machine;
   it would take reports that hold less at this size, or factorisation products whose order of
   additions differs from today's, and so other last digits.
