@@ -150,15 +150,14 @@ machine nearly idle, and callgrind's instruction counts, which do not depend on 
   node graph without forming A^T + A again.
   Where the 62.9 ms of the solver go, fastest of 10 runs: the analysis 25.6 ms (assembly 2.5,
   ordering and symbolic analysis 5.5, factorisation 10.6, solution 4.5, member actions 2.5),
-  whose 277 M instructions are the factorisation's 58.8 M multiply-adds on blocks mostly three
-  columns wide, done at the speed of this processor's SSE2 products and in an order that fixes
-  the printed digits; the kernel's writing of the 24 MB of reports, which takes 9 ms here for
-  any program writing as much into new files; fresh memory, about 5 ms; the rest reading,
-  tables and formatting (219 M instructions of reports for 1.3 million numbers; writing them,
-  the kernel's part included, 26.9 ms). The goal of
-  50 ms for both stages is below what the analysis and the writing alone cost on this machine;
-  it would take reports that hold less at this size, or factorisation products whose order of
-  additions differs from today's, and so other last digits.
+  277 M instructions, half of them the factorisation's 58.8 M multiply-adds on blocks mostly
+  three columns wide, done at the speed of this processor's SSE2 products and in an order that
+  fixes the printed digits; the reports 26.9 ms (219 M instructions for 1.3 million numbers, and
+  the kernel's writing of their 24 MB, which takes 9 ms here for any program writing as much
+  into new files); fresh memory, about 5 ms; the rest reading input.dat and the tables. The
+  goal of 50 ms for both stages is below what the analysis and the writing alone cost on this
+  machine; it would take reports that hold less at this size, or factorisation products whose
+  order of additions differs from today's, and so other last digits.
 """
 
 import argparse
