@@ -56,6 +56,12 @@ class RowBuffer {
     static constexpr std::size_t kKeptRowsRoom = 256;
 
     explicit RowBuffer(BlockWriter& out) : out_(out) {}
+    // Rows kept (EndKeeping) still go to the writer's text, which then hands them on.
+    ~RowBuffer() {
+        if (used_ > 0) {
+            Flush();
+        }
+    }
     RowBuffer(const RowBuffer&) = delete;
     RowBuffer& operator=(const RowBuffer&) = delete;
 
@@ -95,7 +101,7 @@ class RowBuffer {
     }
     // The row is complete, but kept with the next ones while a long row's room is free after
     // it: one append for several rows. Only for writers whose rows are all of their text while
-    // they keep them, and which End the last.
+    // they keep them; the last go when the row buffer does.
     void EndKeeping() {
         if (used_ + kKeptRowsRoom > kRoom) {
             End();

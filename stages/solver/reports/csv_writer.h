@@ -22,7 +22,6 @@ class CsvWriter {
     CsvWriter(std::ostream& out, const model::SpreadsheetDialect& dialect)
         : out_(out), row_(out_), separator_(dialect.separator), mark_(dialect.decimalMark),
           quoteNumbers_(Special(mark_)) {}
-    ~CsvWriter() { row_.End(); }
 
     CsvWriter& Text(std::string_view text) {
         row_.Advance(StartCell(0));

@@ -32,7 +32,6 @@ void Id(std::string& out, int id);
 class TextRow {
   public:
     explicit TextRow(model::BlockWriter& out) : row_(out) {}
-    ~TextRow() { row_.End(); }
 
     TextRow& Cell(std::string_view text);
     TextRow& Number(double value, const NoiseFloor& floor, const FixedFormat& format);
